@@ -1,0 +1,35 @@
+// Shared assets found by path (data assets, materials, clips, sprites, meshes): one instance each for the run.
+#pragma once
+#include <string>
+
+#include "platform/core/FieldVisitor.h"
+#include "platform/core/Object.h"
+
+class Asset : public Object {
+ public:
+  std::string assetPath;  // the path it was found by, e.g. "data/GameStorage.json"
+  virtual const char* AssetTypeName() const = 0;
+};
+
+// A data asset: a C++ class filled from a JSON file under assets/ through its Reflect().
+class DataAsset : public Asset {
+ public:
+  virtual void Reflect(FieldVisitor& v) {}
+  // Called once after loading, to build lookups; bad content is logged here, not asserted.
+  virtual void OnLoaded() {}
+};
+
+// Inside a data asset class: GAME_DATA_ASSET(GameStorage)
+#define GAME_DATA_ASSET(T)                                          \
+ public:                                                            \
+  static constexpr const char* kAssetTypeName = #T;                 \
+  const char* AssetTypeName() const override { return kAssetTypeName; } \
+                                                                    \
+ private:
+
+inline Asset* AssetRefBase::GetAsset() const { return static_cast<Asset*>(ref.GetObject()); }
+template <class T>
+void AssetRef<T>::Set(T* a, std::string p) {
+  base_.ref.SetObject(a);
+  base_.path = p.empty() && a ? a->assetPath : std::move(p);
+}
