@@ -1,0 +1,193 @@
+// Building the frame plan: cull, sort, merge into instanced batches, fit the shadow map around the view.
+#include "platform/render/FramePlan.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/BillboardBatch.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+
+namespace {
+struct Frustum {
+  glm::vec4 planes[6];  // inside where dot(plane.xyz, p) + plane.w >= 0, normalised
+  explicit Frustum(const glm::mat4& m) {
+    const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]),
+        r2(m[0][2], m[1][2], m[2][2], m[3][2]), r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    planes[0] = r3 + r0;
+    planes[1] = r3 - r0;
+    planes[2] = r3 + r1;
+    planes[3] = r3 - r1;
+    planes[4] = r3 + r2;
+    planes[5] = r3 - r2;
+    for (auto& p : planes) p /= glm::length(glm::vec3(p));
+  }
+  bool Sees(const glm::vec3& c, float r) const {
+    for (const auto& p : planes)
+      if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+    return true;
+  }
+};
+
+InstanceData MakeInstance(MeshRenderer& r, Material& mat) {
+  const glm::mat4& m = r.transform().localToWorldMatrix();
+  InstanceData d;
+  d.row0 = glm::vec4(m[0][0], m[1][0], m[2][0], m[3][0]);
+  d.row1 = glm::vec4(m[0][1], m[1][1], m[2][1], m[3][1]);
+  d.row2 = glm::vec4(m[0][2], m[1][2], m[2][2], m[3][2]);
+  d.color = mat.color;
+  const int flags = (r.receiveShadows ? kReceiveShadows : 0) | (mat.unlit ? kUnlit : 0);
+  d.emission = glm::vec4(glm::vec3(mat.emission), float(flags));
+  return d;
+}
+}  // namespace
+
+void FramePlanner::Build(FramePlan& plan, int widthPx, int heightPx) {
+  plan.widthPx = widthPx;
+  plan.heightPx = heightPx;
+  plan.instances.clear();
+  plan.batches.clear();
+  plan.shadowBatches.clear();
+  plan.billboards.clear();
+  plan.billboardDraws.clear();
+  plan.visibleRenderers = plan.culledRenderers = plan.shadowCasters = 0;
+
+  const RenderSettings& settings = RenderSettings::Active();
+  Camera* cam = Camera::main();
+  plan.hasCamera = cam != nullptr;
+  plan.background = cam ? cam->backgroundColor : settings.fogColor;
+  plan.ambientSky = settings.ambientSkyColor;
+  plan.ambientGround = settings.ambientGroundColor;
+  plan.ambientIntensity = settings.ambientIntensity;
+  plan.fog = settings.fog && settings.fogEndDistance > settings.fogStartDistance;
+  plan.fogColor = settings.fogUsesBackground ? plan.background : settings.fogColor;
+  plan.fogStart = settings.fogStartDistance;
+  plan.fogEnd = settings.fogEndDistance;
+  if (!cam || widthPx <= 0 || heightPx <= 0) return;
+
+  const float aspect = float(widthPx) / float(heightPx);
+  plan.view = cam->ViewMatrix();
+  plan.projection = cam->ProjectionMatrix(aspect);
+  plan.viewProjection = plan.projection * plan.view;
+  plan.cameraPosition = cam->transform().position();
+  plan.cameraForward = glm::normalize(cam->transform().forward());
+
+  Light* light = Light::main();
+  plan.hasLight = light != nullptr && light->intensity > 0.f;
+  plan.shadows = false;
+  if (plan.hasLight) {
+    plan.lightDirection = glm::normalize(light->transform().forward());
+    plan.lightColor = light->color;
+    plan.lightIntensity = light->intensity;
+    plan.shadowStrength = std::clamp(light->shadowStrength, 0.f, 1.f);
+    if (light->shadows && plan.shadowStrength > 0.f) {
+      plan.shadows = true;
+      FitShadow(plan, cam->nearClipPlane, std::min(cam->farClipPlane, light->shadowDistance), cam->fieldOfView, aspect);
+    }
+  }
+
+  // Visible renderers, each once.
+  const Frustum frustum(plan.viewProjection);
+  items_.clear();
+  for (MeshRenderer* r : MeshRenderer::Enabled()) {
+    glm::vec3 c;
+    float radius;
+    if (!r->WorldBounds(c, radius)) continue;
+    if (!frustum.Sees(c, radius)) {
+      ++plan.culledRenderers;
+      continue;
+    }
+    Material* mat = r->sharedMaterial();
+    items_.push_back({r, r->sharedMesh(), glm::dot(c - plan.cameraPosition, plan.cameraForward), r->sortingOrder,
+                      mat->transparent});
+  }
+  plan.visibleRenderers = static_cast<int>(items_.size());
+  // Opaque first, by drawing order then mesh (one instanced draw per run); transparent ones after,
+  // by drawing order then far to near.
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    if (a.transparent != b.transparent) return !a.transparent;
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    if (a.transparent) return a.depth > b.depth;
+    return a.mesh->id() < b.mesh->id();
+  });
+  for (const Item& it : items_) {
+    DrawBatch* last = plan.batches.empty() ? nullptr : &plan.batches.back();
+    const auto index = static_cast<uint32_t>(plan.instances.size());
+    plan.instances.push_back(MakeInstance(*it.renderer, *it.renderer->sharedMaterial()));
+    if (last && last->mesh == it.mesh && last->transparent == it.transparent && last->first + last->count == index)
+      ++last->count;
+    else
+      plan.batches.push_back({it.mesh, index, 1, it.transparent});
+  }
+  // Transparent batches were merged only when adjacent in depth order, which keeps blending right.
+
+  if (plan.shadows) {
+    // Casters anywhere in the light's box, near to the camera or not: a wall outside the view still
+    // throws its shadow into it.
+    const Frustum lightBox(plan.lightViewProjection);
+    items_.clear();
+    for (MeshRenderer* r : MeshRenderer::Enabled()) {
+      if (!r->castShadows) continue;
+      glm::vec3 c;
+      float radius;
+      if (!r->WorldBounds(c, radius) || !lightBox.Sees(c, radius)) continue;
+      if (r->sharedMaterial()->transparent) continue;
+      items_.push_back({r, r->sharedMesh(), 0.f, 0, false});
+    }
+    plan.shadowCasters = static_cast<int>(items_.size());
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.mesh->id() < b.mesh->id(); });
+    for (const Item& it : items_) {
+      const auto index = static_cast<uint32_t>(plan.instances.size());
+      plan.instances.push_back(MakeInstance(*it.renderer, *it.renderer->sharedMaterial()));
+      if (!plan.shadowBatches.empty() && plan.shadowBatches.back().mesh == it.mesh) ++plan.shadowBatches.back().count;
+      else plan.shadowBatches.push_back({it.mesh, index, 1, false});
+    }
+  }
+
+  for (BillboardBatch* b : BillboardBatch::All()) {
+    if (!b->visible || b->billboards.empty()) continue;
+    const auto first = static_cast<uint32_t>(plan.billboards.size());
+    for (const Billboard& p : b->billboards) {
+      if (!frustum.Sees(p.position, p.size * 0.75f)) continue;
+      const float a = glm::radians(p.rotation);
+      plan.billboards.push_back({glm::vec4(p.position, p.size), p.color, glm::vec4(std::cos(a), std::sin(a), 0, 0)});
+    }
+    const auto count = static_cast<uint32_t>(plan.billboards.size()) - first;
+    if (count) plan.billboardDraws.push_back({first, count, b->additive});
+  }
+}
+
+void FramePlanner::FitShadow(FramePlan& plan, float near, float far, float fovY, float aspect) {
+  // A sphere around the slice of the view that gets shadows: its size does not change as the camera
+  // turns, so with the centre snapped to whole texels the shadow edges hold still while the camera moves.
+  const float t = std::tan(glm::radians(fovY) * 0.5f);
+  const float hNear = near * t, hFar = far * t;
+  const float wNear = hNear * aspect, wFar = hFar * aspect;
+  // The centre on the view axis at distance z closest to both the near and far corners.
+  const float dNear2 = hNear * hNear + wNear * wNear, dFar2 = hFar * hFar + wFar * wFar;
+  float z = 0.5f * (far + near) + 0.5f * (dFar2 - dNear2) / std::max(far - near, 1e-3f);
+  z = std::clamp(z, near, far);
+  float radius = std::sqrt(std::max((far - z) * (far - z) + dFar2, (z - near) * (z - near) + dNear2));
+  radius = std::ceil(radius);
+  const glm::vec3 centre = plan.cameraPosition + plan.cameraForward * z;
+
+  const glm::vec3 dir = plan.lightDirection;
+  const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  // Casters behind the sphere (toward the light) still shadow it: the box reaches this far back.
+  const float back = radius + 60.f;
+  const glm::mat4 lightView = glm::lookAtLH(glm::vec3(0.f), dir, up);
+  glm::vec3 c = glm::vec3(lightView * glm::vec4(centre, 1.f));
+  const float texel = 2.f * radius / float(kShadowMapSize);
+  c.x = std::floor(c.x / texel) * texel;
+  c.y = std::floor(c.y / texel) * texel;
+  const glm::mat4 proj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - back, c.z + radius);
+  plan.lightViewProjection = proj * lightView;
+  plan.shadowWorldTexel = texel;
+}
