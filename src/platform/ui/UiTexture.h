@@ -1,0 +1,22 @@
+// Pixels of a UI texture (sprite atlas or font atlas) kept on the CPU, and the GL name they were uploaded to.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct UiTexture {
+  std::string name;  // the file it came from, or what made it, for messages
+  int width = 0;
+  int height = 0;
+  int channels = 4;  // 4: RGBA8 (sprites); 1: R8 (signed-distance font atlas)
+  std::vector<uint8_t> pixels;  // row 0 is the top row of the image
+  // The GL side (UiRenderer) uploads when dirty; version lets several contexts notice changes.
+  uint32_t glName = 0;
+  uint32_t version = 1;
+  uint32_t uploadedVersion = 0;
+
+  void MarkChanged() { ++version; }
+  // Loads a PNG (or any format stb_image reads) as RGBA8; an empty texture and a log line on failure.
+  static std::shared_ptr<UiTexture> LoadFile(const std::string& path);
+};
