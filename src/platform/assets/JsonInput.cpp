@@ -1,0 +1,113 @@
+// Bounded JSON input.
+#include "platform/assets/JsonInput.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace JsonInput {
+
+bool ReadFile(const std::string& fullPath, size_t maxBytes, std::string& out, std::string& error, bool* notFound) {
+  if (notFound) *notFound = false;
+  out.clear();
+  const int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) {
+      if (notFound) *notFound = true;
+      error = "not found";
+    } else {
+      error = std::string("cannot be opened: ") + std::strerror(errno);
+    }
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = "is not a regular file";
+    return false;
+  }
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    ::close(fd);
+    error = "is " + std::to_string(st.st_size) + " bytes, more than the " + std::to_string(maxBytes) + "-byte limit";
+    return false;
+  }
+  out.resize(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  // The file may change under us; never read past the size we checked, and take a shorter read as final.
+  while (got < out.size()) {
+    const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = std::string("cannot be read: ") + std::strerror(errno);
+      ::close(fd);
+      out.clear();
+      return false;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  out.resize(got);
+  ::close(fd);
+  return true;
+}
+
+int NestingDepth(std::string_view text) {
+  int depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (char ch : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (ch == '\\') escaped = true;
+      else if (ch == '"') inString = false;
+      continue;
+    }
+    switch (ch) {
+      case '"': inString = true; break;
+      case '[':
+      case '{':
+        if (++depth > deepest) deepest = depth;
+        break;
+      case ']':
+      case '}':
+        if (depth > 0) --depth;
+        break;
+      default: break;
+    }
+  }
+  return deepest;
+}
+
+bool Parse(std::string_view text, const JsonLimits& limits, nlohmann::json& out, std::string& error) {
+  if (text.size() > limits.maxBytes) {
+    error = "is " + std::to_string(text.size()) + " bytes, more than the " + std::to_string(limits.maxBytes) +
+            "-byte limit";
+    return false;
+  }
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    error = "is empty";
+    return false;
+  }
+  if (NestingDepth(text) > limits.maxDepth) {
+    error = "nested deeper than " + std::to_string(limits.maxDepth) + " levels";
+    return false;
+  }
+  try {
+    out = nlohmann::json::parse(text.begin(), text.end());
+    return true;
+  } catch (const nlohmann::json::parse_error& e) {
+    // e.what() reads "[json.exception.parse_error.101] parse error at line 3, column 1: syntax error ...".
+    std::string what = e.what();
+    if (const size_t p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+    const bool atEnd = e.byte >= text.size();
+    error = (atEnd ? "truncated: " : "not valid JSON: ") + what;
+    return false;
+  } catch (const nlohmann::json::exception& e) {
+    error = std::string("not valid JSON: ") + e.what();
+    return false;
+  }
+}
+
+}  // namespace JsonInput
