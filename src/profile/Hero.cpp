@@ -4,7 +4,9 @@
 void Hero::Reflect(FieldVisitor& v) {
   Visit(v, "heroType", heroType);
   Visit(v, "heroName", heroName);
+  Visit(v, "heroIcon", heroIcon);
   Visit(v, "heroPrefab", heroPrefab);
+  Visit(v, "mutagenIcon", mutagenIcon);
   Visit(v, "mutagenPrefab", mutagenPrefab);
   Visit(v, "heroHP", heroHP, AtLeast(1));
   Visit(v, "heroMoveSpeed", heroMoveSpeed, AtLeast(0));

@@ -7,8 +7,7 @@
 #include "game/GameTypes.h"
 #include "platform/core/Asset.h"
 #include "platform/core/FieldVisitor.h"
-
-class Sprite;
+#include "platform/ui/Sprite.h"
 
 // Editor data; the initial values are what a new entry starts with. Values never change at run time and
 // do not depend on the hero's level in the profile.
@@ -52,9 +51,9 @@ struct Hero {
 
   ::HeroType HeroType() const { return heroType; }
   const std::string& HeroName() const { return heroName; }
-  const AssetRef<Sprite>& HeroIcon() const { return heroIcon; }
+  Sprite* HeroIcon() const { return heroIcon.Get(); }
   GameObject* HeroPrefab() const { return heroPrefab.Get(); }
-  const AssetRef<Sprite>& GetMutagenIcon() const { return mutagenIcon; }
+  Sprite* GetMutagenIcon() const { return mutagenIcon.Get(); }
   GameObject* GetMutagenPrefab() const { return mutagenPrefab.Get(); }
   int GetHeroHP() const { return heroHP; }
   float GetHeroMoveSpeed() const { return heroMoveSpeed; }
