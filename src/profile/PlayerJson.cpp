@@ -26,12 +26,17 @@ void AppendBool(std::string& out, const char* name, bool v) {
   out += ',';
 }
 
-// Collects what could not be read.
+// Collects what could not be read, short enough for one log line however broken the text is.
 struct Problems {
+  static constexpr size_t kMaxChars = 400;
   std::string text;
+  bool any = false;
   void Add(const std::string& what) {
+    any = true;
+    if (text.size() >= kMaxChars) return;
     if (!text.empty()) text += "; ";
     text += what;
+    if (text.size() >= kMaxChars) text += " ...";
   }
 };
 
@@ -211,6 +216,6 @@ PlayerReadResult PlayerJson::Read(std::string_view text) {
   p.isVibrationOn = defaults.isVibrationOn;
   ReadBool(root, "isVibrationOn", p.isVibrationOn, problems);
 
-  const bool complete = problems.text.empty();
+  const bool complete = !problems.any;
   return PlayerReadResult{std::move(fresh), complete, std::move(problems.text)};
 }
