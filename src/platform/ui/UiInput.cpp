@@ -2,9 +2,11 @@
 #include "platform/ui/UiInput.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/render/InputEvent.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Joystick.h"
@@ -155,4 +157,42 @@ void UiInput::FeedJoysticks() {
 void UiInput::OnInput(float) {
   Canvas::UpdateAllLayouts();
   FeedJoysticks();
+}
+
+void UiInput::Handle(const InputEvent& e) {
+  using T = InputEvent::Type;
+  const glm::vec2 p(e.x, Canvas::ScreenSize().y - e.y);
+  auto keyOf = [](const char* name, UiKey& k) {
+    static const struct {
+      const char* name;
+      UiKey key;
+    } kKeys[] = {{"W", UiKey::W},       {"A", UiKey::A},       {"S", UiKey::S},         {"D", UiKey::D},
+                 {"Up", UiKey::Up},     {"Down", UiKey::Down}, {"Left", UiKey::Left},   {"Right", UiKey::Right},
+                 {"dpup", UiKey::Up},   {"dpdown", UiKey::Down}, {"dpleft", UiKey::Left}, {"dpright", UiKey::Right}};
+    for (const auto& m : kKeys)
+      if (std::strcmp(name, m.name) == 0) {
+        k = m.key;
+        return true;
+      }
+    return false;
+  };
+  UiKey k{};
+  switch (e.type) {
+    case T::PointerDown: PointerDown(e.pointerId, p); break;
+    case T::PointerMove: PointerMove(e.pointerId, p); break;
+    case T::PointerUp: PointerUp(e.pointerId, p); break;
+    case T::KeyDown:
+    case T::GamepadButtonDown:
+      if (!e.repeat && keyOf(e.name, k)) SetKey(k, true);
+      break;
+    case T::KeyUp:
+    case T::GamepadButtonUp:
+      if (keyOf(e.name, k)) SetKey(k, false);
+      break;
+    case T::GamepadAxis:
+      // Sticks report y down; the joystick's y is up.
+      if (e.axis == InputEvent::Axis::LeftX) SetGamepadStick({e.value, stick_.y});
+      else if (e.axis == InputEvent::Axis::LeftY) SetGamepadStick({stick_.x, -e.value});
+      break;
+  }
 }

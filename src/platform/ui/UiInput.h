@@ -10,6 +10,7 @@
 
 class Component;
 class Graphic;
+struct InputEvent;
 
 // The keys the UI reads (the app maps its key codes to these).
 enum class UiKey { W, A, S, D, Up, Down, Left, Right, Count };
@@ -39,6 +40,10 @@ class UiInput : public FrameService {
   // The gamepad's left stick, each axis in [-1, 1], y up.
   void SetGamepadStick(glm::vec2 stick);
   void ReleaseDevices();  // all keys up, stick centred (window lost focus, gamepad unplugged)
+
+  // An event from the app shell: pointers in drawable pixels with y down (flipped here against the
+  // canvas screen height), keys by name (W A S D and the arrows), the left stick, the d-pad as arrows.
+  void Handle(const InputEvent& e);
 
   // The top-most graphic that takes pointers at a screen point, over every canvas; null when none.
   Graphic* Raycast(glm::vec2 screen) const;

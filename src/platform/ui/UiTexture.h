@@ -11,10 +11,8 @@ struct UiTexture {
   int height = 0;
   int channels = 4;  // 4: RGBA8 (sprites); 1: R8 (signed-distance font atlas)
   std::vector<uint8_t> pixels;  // row 0 is the top row of the image
-  // The GL side (UiRenderer) uploads when dirty; version lets several contexts notice changes.
-  uint32_t glName = 0;
+  // Bumped on every change of pixels; each GL context (UiRenderer) re-uploads when it differs.
   uint32_t version = 1;
-  uint32_t uploadedVersion = 0;
 
   void MarkChanged() { ++version; }
   // Loads a PNG (or any format stb_image reads) as RGBA8; an empty texture and a log line on failure.
