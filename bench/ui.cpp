@@ -178,10 +178,11 @@ BENCHMARK(BM_UiFrameCounterChanging)->Unit(benchmark::kMicrosecond);
 // The same frame drawn with GL ES 3 into an offscreen target (CPU time of the draw calls and uploads;
 // the GPU's own work is waited for outside the timed part).
 void BM_UiFrameGl(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = w * 16 / 9;
   SdlAppConfig cfg;
   cfg.headless = true;
-  cfg.width = 1080;
-  cfg.height = 1920;
+  cfg.width = w;
+  cfg.height = h;
   SdlApp app(cfg);
   if (!app.hasGl()) {
     state.SkipWithError("no GL ES 3 context");
@@ -191,14 +192,14 @@ void BM_UiFrameGl(benchmark::State& state) {
   UiRenderer ui;
   for (int i = 0; i < 10; ++i) {
     c.Animate(i);
-    ui.Draw(1080, 1920);
+    ui.Draw(w, h);
   }
   glFinish();
   const long before = gAllocations.load();
   int frame = 0;
   for (auto _ : state) {
     c.Animate(frame++);
-    ui.Draw(1080, 1920);
+    ui.Draw(w, h);
     state.PauseTiming();
     glFinish();
     state.ResumeTiming();
@@ -206,7 +207,7 @@ void BM_UiFrameGl(benchmark::State& state) {
   state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(frame);
   state.counters["draw_calls"] = ui.lastDrawCalls();
 }
-BENCHMARK(BM_UiFrameGl)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiFrameGl)->Arg(270)->Arg(1080)->Unit(benchmark::kMicrosecond);
 
 // Routing one tap through the canvas to a button.
 void BM_UiTap(benchmark::State& state) {

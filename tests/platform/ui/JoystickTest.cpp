@@ -1,11 +1,14 @@
 // The floating joystick: axes for finger positions, the release notification's timing, two fingers, keys and a stick.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "UiTestWorld.h"
 #include "platform/core/Event.h"
+#include "platform/render/InputEvent.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Joystick.h"
 
@@ -195,5 +198,51 @@ TEST(Joystick, HidingThePanelUnderTheFingerLetsGoWithoutANotification) {
   w.stick->gameObject().SetActive(true);
   w.Tap(0, {500.f, 500.f});
   EXPECT_EQ(probe.seen.size(), 1u);
+  Joystick::PointerUpAction.Remove(&probe, &ReleaseProbe::OnUp);
+}
+
+TEST(UiInput, AppEventsArriveFlippedToScreenSpaceWithKeysAndStickMapped) {
+  StickWorld w;
+  ReleaseProbe probe{w.stick, {}};
+  Joystick::PointerUpAction.Add(&probe, &ReleaseProbe::OnUp);
+  auto pointer = [](InputEvent::Type t, int id, float x, float yDown) {
+    InputEvent e;
+    e.type = t;
+    e.pointerId = id;
+    e.x = x;
+    e.y = yDown;
+    return e;
+  };
+  // 300 px from the top of a 1920 px screen is the button row, not the joystick at the bottom.
+  int clicks = 0;
+  w.button->onClick.AddListener([&] { ++clicks; });
+  const float buttonYDown = 1920.f - w.buttonAt.y;
+  w.input.Handle(pointer(InputEvent::Type::PointerDown, InputEvent::kMousePointer, w.buttonAt.x, buttonYDown));
+  w.input.Handle(pointer(InputEvent::Type::PointerUp, InputEvent::kMousePointer, w.buttonAt.x, buttonYDown));
+  EXPECT_EQ(clicks, 1);
+  w.input.Handle(pointer(InputEvent::Type::PointerDown, 7, 500.f, 1500.f));
+  w.input.Handle(pointer(InputEvent::Type::PointerMove, 7, 500.f, 1500.f - w.radiusPx));  // finger moves up the screen
+  EXPECT_NEAR(w.stick->Vertical(), 1.f, 1e-4f);
+  w.input.Handle(pointer(InputEvent::Type::PointerUp, 7, 500.f, 1500.f - w.radiusPx));
+  EXPECT_EQ(probe.seen.size(), 1u);
+
+  InputEvent key;
+  key.type = InputEvent::Type::KeyDown;
+  std::snprintf(key.name, sizeof(key.name), "Left");
+  w.input.Handle(key);
+  EXPECT_EQ(w.stick->Direction(), glm::vec2(-1.f, 0.f));
+  key.type = InputEvent::Type::KeyUp;
+  w.input.Handle(key);
+  EXPECT_EQ(probe.seen.size(), 2u);
+
+  InputEvent axis;
+  axis.type = InputEvent::Type::GamepadAxis;
+  axis.axis = InputEvent::Axis::LeftY;
+  axis.value = -1.f;  // pushed forward: sticks report up as negative
+  w.input.Handle(axis);
+  EXPECT_NEAR(w.stick->Vertical(), 1.f, 1e-5f);
+  axis.value = 0.f;
+  w.input.Handle(axis);
+  EXPECT_EQ(probe.seen.size(), 3u);
   Joystick::PointerUpAction.Remove(&probe, &ReleaseProbe::OnUp);
 }

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "UiTestWorld.h"
+#include "platform/app/Screenshot.h"
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Font.h"
@@ -228,4 +230,44 @@ TEST(UiScene, TearDownLeavesNoEventHandlers) {
   }
   EXPECT_TRUE(EventRegistry::NonEmpty().empty());
   EXPECT_TRUE(Canvas::All().empty());
+}
+
+TEST(Sprite, FindsWholeImagesAndAtlasEntriesAndReportsMissingOnesOnce) {
+  const std::string dir = ::testing::TempDir();
+  const std::string png = dir + "ui_test_atlas.png";
+  std::vector<uint8_t> rgba(64 * 32 * 4, 255);
+  ASSERT_TRUE(Screenshot::WritePng(png, 64, 32, rgba.data()));
+  {
+    std::ofstream json(dir + "ui_test_atlas.json");
+    json << R"({"sprites":[{"name":"coin","rect":[32,0,32,32]},{"name":"panel","rect":[0,0,32,32],"border":[8,8,8,8]}]})";
+  }
+  Sprite* whole = Sprite::Find(png);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->size(), glm::vec2(64.f, 32.f));
+  Sprite* coin = Sprite::Find(png + "#coin");
+  ASSERT_NE(coin, nullptr);
+  EXPECT_EQ(coin->texture, whole->texture) << "entries of one atlas share its texture";
+  EXPECT_EQ(coin->Uv({0.f, 1.f}), glm::vec2(0.5f, 0.f));  // top-left of the right half
+  EXPECT_EQ(coin->Uv({1.f, 0.f}), glm::vec2(1.f, 1.f));
+  EXPECT_TRUE(Sprite::Find(png + "#panel")->hasBorder());
+  EXPECT_EQ(Sprite::Find(png + "#coin"), coin);
+
+  std::vector<std::string> lines;
+  const int sink = Log::AddSink([&](std::string_view l) { lines.emplace_back(l); });
+  Log::SetQuiet(true);
+  EXPECT_EQ(Sprite::Find(png + "#gem"), nullptr);
+  EXPECT_EQ(Sprite::Find(png + "#gem"), nullptr);
+  EXPECT_EQ(Sprite::Find(dir + "no_such.png"), nullptr);
+  Log::SetQuiet(false);
+  Log::RemoveSink(sink);
+  EXPECT_EQ(lines.size(), 2u);
+  // An image whose sprite is missing draws as its plain colour.
+  UiTestWorld w;
+  Image* img = w.Panel("Icon", nullptr, {0.5f, 0.5f}, {0.f, 0.f}, {50.f, 50.f});
+  img->SetSprite(Sprite::Find(png + "#gem"));
+  w.Layout();
+  UiMesh mesh;
+  w.canvas->BuildMesh(mesh);
+  ASSERT_EQ(mesh.vertices().size(), 4u);
+  EXPECT_EQ(mesh.vertices()[0].shade, static_cast<float>(UiShade::Solid));
 }
