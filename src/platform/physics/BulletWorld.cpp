@@ -1,0 +1,663 @@
+// The Bullet side of the physics world: body records, shapes fitted to transforms, contacts, sweeps.
+#include "platform/physics/BulletWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
+#include "platform/core/Time.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace {
+constexpr float kMinExtent = 1e-4f;    // below this a scaled shape has no volume and leaves the world
+constexpr float kSolidTouch = 0.005f;  // manifold distance at which two solids count as touching
+constexpr float kMinSkin = 0.001f;
+
+int GroupOf(BodyKind k) {
+  switch (k) {
+    case BodyKind::Static: return CollisionGroup::Static;
+    case BodyKind::Trigger: return CollisionGroup::Trigger;
+    case BodyKind::Dynamic: return CollisionGroup::Dynamic;
+    case BodyKind::Kinematic: return CollisionGroup::Kinematic;
+    case BodyKind::Controller: return CollisionGroup::Controller;
+  }
+  return 0;
+}
+
+// Which groups a body's manifolds are made with. Controllers need none against solids: they move by
+// sweeps. Both sides of a pair list each other, as Bullet's default pair filter requires.
+int MaskOf(BodyKind k) {
+  using namespace CollisionGroup;
+  switch (k) {
+    case BodyKind::Static: return Dynamic | Trigger;
+    case BodyKind::Kinematic: return Dynamic | Trigger;
+    case BodyKind::Dynamic: return Static | Kinematic | Dynamic | Trigger | Controller;
+    case BodyKind::Trigger: return Static | Kinematic | Dynamic | Trigger | Controller;
+    case BodyKind::Controller: return Dynamic | Trigger;
+  }
+  return 0;
+}
+
+bool IsRigid(BodyKind k) { return k == BodyKind::Dynamic || k == BodyKind::Kinematic; }
+
+const char* NameOf(const Component& c) { return c.gameObject().name.c_str(); }
+
+bool FirstTime(uint32_t& logged, uint32_t bit) {
+  if (logged & bit) return false;
+  logged |= bit;
+  return true;
+}
+
+bool Finite(float f) { return std::isfinite(f); }
+
+bool FieldsValid(const ColliderShape& s) {
+  switch (s.type) {
+    case ColliderShape::Type::Box:
+      return Math::IsFinite(s.size) && s.size.x > 0 && s.size.y > 0 && s.size.z > 0;
+    case ColliderShape::Type::Sphere: return Finite(s.radius) && s.radius > 0;
+    case ColliderShape::Type::Capsule:
+      return Finite(s.radius) && Finite(s.height) && s.radius > 0 && s.height > 0 && s.direction >= 0 &&
+             s.direction <= 2;
+  }
+  return false;
+}
+
+btConvexInternalShape* MakeShape(const ColliderShape& s) {
+  switch (s.type) {
+    case ColliderShape::Type::Box: return new btBoxShape(btVector3(0.5f, 0.5f, 0.5f));
+    case ColliderShape::Type::Sphere: return new btSphereShape(0.5f);
+    case ColliderShape::Type::Capsule:
+      // A unit capsule (radius 1, straight part 2) rescaled to the wanted size: Bullet keeps a
+      // capsule's margin equal to its radius only through setLocalScaling.
+      if (s.direction == 0) return new btCapsuleShapeX(1.f, 2.f);
+      if (s.direction == 2) return new btCapsuleShapeZ(1.f, 2.f);
+      return new btCapsuleShape(1.f, 2.f);
+  }
+  return nullptr;
+}
+
+void FitCapsule(btCapsuleShape& c, int axis, float radius, float halfHeight) {
+  btVector3 s(radius, radius, radius);
+  s[axis] = halfHeight;
+  c.setLocalScaling(s);
+}
+
+// Linear damping per Bullet step that loses the editor's drag: v' = v / (1 + drag * dt) per step.
+float DampingFor(float drag, float dt) {
+  if (!(drag > 0) || !(dt > 0)) return 0.f;
+  const float keep = std::pow(1.f + drag * dt, -1.f / dt);
+  return std::clamp(1.f - keep, 0.f, 1.f);
+}
+
+const char* ShapeName(const Collider& c) { return c.TypeName(); }
+}  // namespace
+
+BulletWorld::BulletWorld(PhysicsWorld& o)
+    : owner(o), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+  world.setGravity(btVector3(0, -9.81f, 0));
+  // Static colliders' bounds are refreshed only when they move.
+  world.setForceUpdateAllAabbs(false);
+  bodies.reserve(256);
+  prevPairs.reserve(256);
+  curPairs.reserve(256);
+  events.reserve(64);
+}
+
+BulletWorld::~BulletWorld() {
+  while (!bodies.empty()) {
+    PhysicsBody* b = bodies.back();
+    b->collider->runtime_.body = nullptr;
+    b->collider->runtime_.world = nullptr;
+    Destroy(b);
+  }
+}
+
+BodyKind BulletWorld::WantedKind(Collider& c, Rigidbody*& rb) const {
+  rb = nullptr;
+  if (c.isController()) return BodyKind::Controller;
+  if (!c.isTrigger) {
+    Rigidbody* r = c.gameObject().GetComponent<Rigidbody>();
+    if (r && r->runtime_.enabledInScene && r->isActiveAndEnabled() && (!r->runtime_.body || r->runtime_.body->collider == &c)) {
+      rb = r;
+      return r->isKinematic ? BodyKind::Kinematic : BodyKind::Dynamic;
+    }
+  }
+  return c.isTrigger ? BodyKind::Trigger : BodyKind::Static;
+}
+
+PhysicsBody* BulletWorld::Create(Collider& c) {
+  auto* b = new PhysicsBody();
+  b->collider = &c;
+  b->index = bodies.size();
+  bodies.push_back(b);
+  Build(*b);
+  return b;
+}
+
+void BulletWorld::Destroy(PhysicsBody* b) {
+  Unbuild(*b);
+  const size_t i = b->index;
+  bodies[i] = bodies.back();
+  bodies[i]->index = i;
+  bodies.pop_back();
+  delete b;
+}
+
+void BulletWorld::Rebuild(PhysicsBody& b) {
+  Unbuild(b);
+  Build(b);
+}
+
+void BulletWorld::Build(PhysicsBody& b) {
+  Collider& c = *b.collider;
+  Rigidbody* rb = nullptr;
+  b.kind = WantedKind(c, rb);
+  b.rigidbody = IsRigid(b.kind) ? rb : nullptr;
+  if (b.rigidbody) b.rigidbody->runtime_.body = &b;
+
+  const ColliderShape s = c.LocalShape();
+  b.shape = MakeShape(s);
+  b.builtShape = s;
+  b.builtScale = glm::vec3(-1.f);
+  b.builtSkinWidth = -1.f;
+  b.shapeValid = false;
+  b.syncedVersion = 0;
+  b.builtMass = b.builtDrag = b.builtAngularDrag = -1.f;
+  b.builtConstraints = b.builtGravity = -1;
+
+  if (IsRigid(b.kind)) {
+    btRigidBody::btRigidBodyConstructionInfo info(b.kind == BodyKind::Dynamic ? 1.f : 0.f, nullptr, b.shape);
+    auto* body = new btRigidBody(info);
+    if (b.kind == BodyKind::Kinematic) {
+      body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      body->setActivationState(DISABLE_DEACTIVATION);
+    }
+    b.object = body;
+  } else {
+    b.object = new btCollisionObject();
+    b.object->setCollisionShape(b.shape);
+    switch (b.kind) {
+      case BodyKind::Static:
+        b.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        // Asleep, so resting bodies that fall asleep on it cost nothing.
+        b.object->setActivationState(ISLAND_SLEEPING);
+        break;
+      case BodyKind::Trigger:
+        b.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        // Awake always, so a trigger resting on a static collider still tests it.
+        b.object->setActivationState(DISABLE_DEACTIVATION);
+        break;
+      default:
+        b.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+        b.object->setActivationState(DISABLE_DEACTIVATION);
+        break;
+    }
+  }
+  b.object->setUserPointer(&b);
+  if (b.kind == BodyKind::Controller) {
+    b.sweepShape = new btCapsuleShape(1.f, 2.f);
+    b.probe = new btCollisionObject();
+    b.probe->setCollisionShape(b.sweepShape);
+  }
+  FollowTransform(b);
+  b.origin = ToGlm(b.object->getWorldTransform().getOrigin());
+  if (IsRigid(b.kind)) {
+    ApplyRigidbodyParams(b, true);
+    Rigidbody& r = *b.rigidbody;
+    if (b.kind == BodyKind::Dynamic) {
+      auto* body = btRigidBody::upcast(b.object);
+      body->setLinearVelocity(ToBt(r.runtime_.velocity));
+      body->setAngularVelocity(ToBt(r.runtime_.angularVelocity));
+      if (r.runtime_.velocity != glm::vec3(0.f) || r.runtime_.angularVelocity != glm::vec3(0.f)) body->activate(true);
+    }
+    b.prevPos = b.curPos = b.origin;
+    b.prevRot = b.curRot = b.rotation;
+  }
+}
+
+void BulletWorld::Unbuild(PhysicsBody& b) {
+  if (!b.object) return;
+  if (b.rigidbody) {
+    Rigidbody& rb = *b.rigidbody;
+    if (auto* body = btRigidBody::upcast(b.object); body && b.kind == BodyKind::Dynamic) {
+      rb.runtime_.velocity = ToGlm(body->getLinearVelocity());
+      rb.runtime_.angularVelocity = ToGlm(body->getAngularVelocity());
+    }
+    rb.runtime_.body = nullptr;
+    b.rigidbody = nullptr;
+  }
+  SetInWorld(b, false);
+  PurgePairs(&b);
+  delete b.object;
+  delete b.shape;
+  delete b.probe;
+  delete b.sweepShape;
+  b.object = nullptr;
+  b.shape = nullptr;
+  b.probe = nullptr;
+  b.sweepShape = nullptr;
+}
+
+void BulletWorld::SetInWorld(PhysicsBody& b, bool in) {
+  if (in == b.inWorld) return;
+  b.inWorld = in;
+  auto* body = IsRigid(b.kind) ? btRigidBody::upcast(b.object) : nullptr;
+  if (in) {
+    if (body) world.addRigidBody(body, GroupOf(b.kind), MaskOf(b.kind));
+    else world.addCollisionObject(b.object, GroupOf(b.kind), MaskOf(b.kind));
+  } else {
+    if (body) world.removeRigidBody(body);
+    else world.removeCollisionObject(b.object);
+  }
+}
+
+bool BulletWorld::FitShape(PhysicsBody& b, const glm::vec3& scale) {
+  Collider& c = *b.collider;
+  const ColliderShape s = c.LocalShape();
+  b.builtShape = s;
+  b.builtScale = scale;
+  if (!FieldsValid(s)) {
+    if (FirstTime(c.runtime_.loggedProblems, Problem::Size))
+      Log::Write("PHYSICS: %s on '%s' has a zero, negative or non-finite size (size %g %g %g, radius %g, height %g); "
+                 "every size must be above zero, so it takes no part in physics until fixed",
+                 ShapeName(c), NameOf(c), s.size.x, s.size.y, s.size.z, s.radius, s.height);
+    return false;
+  }
+  c.runtime_.loggedProblems &= ~Problem::Size;
+  switch (s.type) {
+    case ColliderShape::Type::Box: {
+      const glm::vec3 half = glm::abs(s.size * scale) * 0.5f;
+      const float smallest = std::min({half.x, half.y, half.z});
+      if (smallest < kMinExtent) return false;
+      // Bullet's box margin lies inside the box; a small box needs a small one.
+      const float margin = std::min(0.04f, 0.2f * smallest);
+      b.shape->setMargin(margin);
+      b.shape->setImplicitShapeDimensions(ToBt(half - glm::vec3(margin)));
+      return true;
+    }
+    case ColliderShape::Type::Sphere: {
+      const float r = s.radius * std::max({scale.x, scale.y, scale.z});
+      if (r < kMinExtent) return false;
+      static_cast<btSphereShape*>(b.shape)->setUnscaledRadius(r);
+      return true;
+    }
+    case ColliderShape::Type::Capsule: {
+      const int a = s.direction;
+      const float r = s.radius * std::max(scale[(a + 1) % 3], scale[(a + 2) % 3]);
+      const float half = std::max(s.height * scale[a] * 0.5f - r, kMinExtent);
+      if (r < kMinExtent) return false;
+      FitCapsule(*static_cast<btCapsuleShape*>(b.shape), a, r, half);
+      if (b.kind == BodyKind::Controller) {
+        auto& cc = static_cast<CharacterController&>(c);
+        float skin = cc.skinWidth;
+        if (!Finite(skin) || skin < 0) {
+          if (FirstTime(c.runtime_.loggedProblems, Problem::Skin))
+            Log::Write("PHYSICS: CharacterController on '%s' has skinWidth %g; it must be zero or more, %g is used",
+                       NameOf(c), skin, kMinSkin);
+          skin = kMinSkin;
+        }
+        skin = std::clamp(skin, kMinSkin, r);
+        b.radius = r;
+        b.halfHeight = half;
+        b.skin = skin;
+        b.builtSkinWidth = cc.skinWidth;
+        FitCapsule(*b.sweepShape, 1, r + skin, half);
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+void BulletWorld::SetPose(PhysicsBody& b, const glm::vec3& origin, const glm::quat& rotation) {
+  b.origin = origin;
+  b.rotation = rotation;
+  const btTransform tr(ToBt(rotation), ToBt(origin));
+  if (b.kind == BodyKind::Dynamic) btRigidBody::upcast(b.object)->setCenterOfMassTransform(tr);
+  else b.object->setWorldTransform(tr);
+  if (b.inWorld) world.updateSingleAabb(b.object);
+}
+
+void BulletWorld::FollowTransform(PhysicsBody& b) {
+  Collider& c = *b.collider;
+  Transform& t = c.transform();
+  const uint32_t version = t.worldVersion();
+  const glm::vec3 pos = t.position();
+  const glm::quat rot = t.rotation();
+  const glm::vec3 lossy = t.lossyScale();
+  if (!Math::IsFinite(pos) || !Math::IsFinite(rot) || !Math::IsFinite(lossy) || !Math::IsFinite(c.center)) {
+    if (FirstTime(c.runtime_.loggedProblems, Problem::Pose))
+      Log::Write("PHYSICS: '%s' has a non-finite position, rotation, scale or collider centre; its %s keeps its last "
+                 "pose until the transform is finite again",
+                 NameOf(c), ShapeName(c));
+    b.syncedVersion = version;
+    return;
+  }
+  c.runtime_.loggedProblems &= ~Problem::Pose;
+  const glm::vec3 scale = glm::abs(lossy);
+  const ColliderShape s = c.LocalShape();
+  const bool skinChanged =
+      b.kind == BodyKind::Controller && static_cast<CharacterController&>(c).skinWidth != b.builtSkinWidth;
+  const bool refit = scale != b.builtScale || !(s == b.builtShape) || skinChanged;
+  if (refit) b.shapeValid = FitShape(b, scale);
+  b.builtCenter = c.center;
+  const glm::vec3 origin = t.TransformPoint(c.center);
+  // A controller's capsule stays upright whatever its object's rotation.
+  SetPose(b, origin, b.kind == BodyKind::Controller ? glm::quat(1.f, 0.f, 0.f, 0.f) : rot);
+  if (refit && b.kind == BodyKind::Dynamic && b.shapeValid) ApplyRigidbodyParams(b, true);
+  SetInWorld(b, b.shapeValid);
+  b.syncedVersion = version;
+}
+
+void BulletWorld::FollowIfChanged(PhysicsBody& b) {
+  Collider& c = *b.collider;
+  const bool skinChanged =
+      b.kind == BodyKind::Controller && static_cast<CharacterController&>(c).skinWidth != b.builtSkinWidth;
+  if (c.transform().worldVersion() != b.syncedVersion || !(c.LocalShape() == b.builtShape) ||
+      c.center != b.builtCenter || skinChanged) {
+    FollowTransform(b);
+  }
+}
+
+void BulletWorld::ApplyRigidbodyParams(PhysicsBody& b, bool force) {
+  if (!b.rigidbody) return;
+  Rigidbody& rb = *b.rigidbody;
+  auto* body = btRigidBody::upcast(b.object);
+  if (b.kind == BodyKind::Kinematic) return;
+  float mass = rb.mass;
+  if (!Finite(mass) || mass <= 0) {
+    if (FirstTime(rb.runtime_.loggedProblems, Problem::Mass))
+      Log::Write("PHYSICS: Rigidbody on '%s' has mass %g; it must be above zero, 1 is used", NameOf(rb), mass);
+    mass = 1.f;
+  } else {
+    rb.runtime_.loggedProblems &= ~Problem::Mass;
+  }
+  if (force || mass != b.builtMass) {
+    btVector3 inertia(0, 0, 0);
+    if (b.shapeValid) b.shape->calculateLocalInertia(mass, inertia);
+    body->setMassProps(mass, inertia);
+    body->updateInertiaTensor();
+    b.builtMass = mass;
+  }
+  if (force || rb.drag != b.builtDrag || rb.angularDrag != b.builtAngularDrag) {
+    const float dt = Time::fixedDeltaTime;
+    body->setDamping(DampingFor(Finite(rb.drag) ? rb.drag : 0.f, dt),
+                     DampingFor(Finite(rb.angularDrag) ? rb.angularDrag : 0.f, dt));
+    b.builtDrag = rb.drag;
+    b.builtAngularDrag = rb.angularDrag;
+  }
+  if (force || int(rb.useGravity) != b.builtGravity) {
+    if (rb.useGravity) {
+      body->setFlags(body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+      body->setGravity(world.getGravity());
+    } else {
+      body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+      body->setGravity(btVector3(0, 0, 0));
+    }
+    b.builtGravity = int(rb.useGravity);
+  }
+  if (force || rb.constraints != b.builtConstraints) {
+    using namespace RigidbodyConstraints;
+    const int k = rb.constraints;
+    body->setLinearFactor(btVector3((k & FreezePositionX) ? 0.f : 1.f, (k & FreezePositionY) ? 0.f : 1.f,
+                                    (k & FreezePositionZ) ? 0.f : 1.f));
+    body->setAngularFactor(btVector3((k & FreezeRotationX) ? 0.f : 1.f, (k & FreezeRotationY) ? 0.f : 1.f,
+                                     (k & FreezeRotationZ) ? 0.f : 1.f));
+    b.builtConstraints = k;
+  }
+}
+
+void BulletWorld::SyncBeforeStep(PhysicsBody& b, float dt) {
+  Collider& c = *b.collider;
+  Rigidbody* rb = nullptr;
+  const BodyKind want = WantedKind(c, rb);
+  const ColliderShape s = c.LocalShape();
+  if (want != b.kind || (IsRigid(want) && rb != b.rigidbody) || s.type != b.builtShape.type ||
+      s.direction != b.builtShape.direction)
+    Rebuild(b);
+  const glm::vec3 before = b.origin;
+  const uint32_t version = b.syncedVersion;
+  FollowIfChanged(b);
+  // Teleported or reshaped: let it fall from there.
+  if (b.kind == BodyKind::Dynamic && version != b.syncedVersion) b.object->activate(true);
+  if (b.rigidbody) ApplyRigidbodyParams(b, false);
+  switch (b.kind) {
+    case BodyKind::Dynamic: b.stepVelocity = ToGlm(btRigidBody::upcast(b.object)->getLinearVelocity()); break;
+    case BodyKind::Controller: b.stepVelocity = static_cast<CharacterController&>(c).velocity(); break;
+    default: b.stepVelocity = dt > 0 ? (b.origin - before) / dt : glm::vec3(0.f); break;
+  }
+}
+
+void BulletWorld::WriteBack(PhysicsBody& b) {
+  if (b.kind != BodyKind::Dynamic || !b.inWorld) return;
+  auto* body = btRigidBody::upcast(b.object);
+  const btTransform& tr = body->getWorldTransform();
+  glm::vec3 pos = ToGlm(tr.getOrigin());
+  glm::quat rot = ToGlm(tr.getRotation());
+  if (!Math::IsFinite(pos) || !Math::IsFinite(rot) || !Math::IsFinite(ToGlm(body->getLinearVelocity()))) {
+    // Keeps NaN from spreading through contacts: back to the last good pose, at rest.
+    Rigidbody& rb = *b.rigidbody;
+    if (FirstTime(rb.runtime_.loggedProblems, Problem::Diverged))
+      Log::Write("PHYSICS: Rigidbody on '%s' reached a non-finite pose; it is put back at rest where it last was",
+                 NameOf(rb));
+    body->setLinearVelocity(btVector3(0, 0, 0));
+    body->setAngularVelocity(btVector3(0, 0, 0));
+    SetPose(b, b.curPos, b.curRot);
+    pos = b.curPos;
+    rot = b.curRot;
+  }
+  b.prevPos = b.curPos;
+  b.prevRot = b.curRot;
+  b.curPos = pos;
+  b.curRot = rot;
+  b.origin = pos;
+  b.rotation = rot;
+  if (b.rigidbody->interpolation == RigidbodyInterpolation::Interpolate) return;
+  if (b.prevPos == b.curPos && b.prevRot == b.curRot) return;  // asleep or resting: leave the transform be
+  WriteInterpolated(b, 1.f);
+}
+
+void BulletWorld::WriteInterpolated(PhysicsBody& b, float alpha) {
+  Collider& c = *b.collider;
+  Transform& t = c.transform();
+  const glm::vec3 pos = glm::mix(b.prevPos, b.curPos, alpha);
+  const glm::quat rot = glm::slerp(b.prevRot, b.curRot, alpha);
+  // The transform's origin lies off the shape's centre by the scaled, rotated centre offset.
+  t.SetPositionAndRotation(pos - rot * (c.center * t.lossyScale()), rot);
+  b.syncedVersion = t.worldVersion();
+}
+
+void BulletWorld::PurgePairs(const PhysicsBody* b) {
+  auto gone = [b](const ContactPair& p) { return p.a == b || p.b == b; };
+  prevPairs.erase(std::remove_if(prevPairs.begin(), prevPairs.end(), gone), prevPairs.end());
+  curPairs.erase(std::remove_if(curPairs.begin(), curPairs.end(), gone), curPairs.end());
+}
+
+void BulletWorld::GatherContacts() {
+  curPairs.clear();
+  events.clear();
+  const int n = dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const int count = m->getNumContacts();
+    if (count == 0) continue;
+    PhysicsBody* a = BodyOf(m->getBody0());
+    PhysicsBody* b = BodyOf(m->getBody1());
+    if (!a || !b || a == b) continue;
+    const bool trigger = a->kind == BodyKind::Trigger || b->kind == BodyKind::Trigger;
+    // Solid contacts are news only where something moves by the simulation.
+    if (!trigger && a->kind != BodyKind::Dynamic && b->kind != BodyKind::Dynamic) continue;
+    int deepest = 0;
+    float minDist = std::numeric_limits<float>::max();
+    for (int j = 0; j < count; ++j) {
+      const float d = m->getContactPoint(j).getDistance();
+      if (d < minDist) {
+        minDist = d;
+        deepest = j;
+      }
+    }
+    const btManifoldPoint& pt = m->getContactPoint(deepest);
+    glm::vec3 normal = ToGlm(pt.m_normalWorldOnB);  // from body1 toward body0
+    const glm::vec3 point = (ToGlm(pt.getPositionWorldOnA()) + ToGlm(pt.getPositionWorldOnB())) * 0.5f;
+    if (a->collider->creationOrder() > b->collider->creationOrder()) {
+      std::swap(a, b);
+      normal = -normal;
+    }
+    ContactPair p;
+    p.lo = a->collider->creationOrder();
+    p.hi = b->collider->creationOrder();
+    p.a = a;
+    p.b = b;
+    p.trigger = trigger;
+    p.touching = minDist <= (trigger ? 0.f : kSolidTouch);
+    p.relVel = a->stepVelocity - b->stepVelocity;
+    p.point = point;
+    p.normal = normal;
+    curPairs.push_back(p);
+  }
+  auto less = [](const ContactPair& x, const ContactPair& y) { return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi; };
+  std::sort(curPairs.begin(), curPairs.end(), less);
+  // One pair may own several manifolds (compound shapes): keep one record, touching if any is.
+  size_t w = 0;
+  for (size_t r = 0; r < curPairs.size(); ++r) {
+    if (w > 0 && curPairs[w - 1].lo == curPairs[r].lo && curPairs[w - 1].hi == curPairs[r].hi) {
+      curPairs[w - 1].touching |= curPairs[r].touching;
+      continue;
+    }
+    curPairs[w++] = curPairs[r];
+  }
+  curPairs.resize(w);
+
+  // Walk both sorted lists: entries begin where a pair first touches, exits where a touching pair
+  // has no manifold left. Touching holds while the manifold lasts, so contacts hovering at the
+  // breaking distance do not flicker.
+  size_t j = 0;
+  for (ContactPair& p : curPairs) {
+    while (j < prevPairs.size() && less(prevPairs[j], p)) {
+      if (prevPairs[j].touching && prevPairs[j].trigger)
+        events.push_back({ContactEvent::Type::TriggerExit, prevPairs[j].a->collider, prevPairs[j].b->collider,
+                          glm::vec3(0.f), prevPairs[j].point, prevPairs[j].normal});
+      ++j;
+    }
+    const ContactPair* prev = (j < prevPairs.size() && !less(p, prevPairs[j])) ? &prevPairs[j] : nullptr;
+    if (prev && prev->touching) {
+      p.touching = true;
+    } else if (p.touching) {
+      // The step that first brought them within reach may have stopped them already: the faster of
+      // this step's and the previous step's approach is the speed they met with.
+      glm::vec3 rel = p.relVel;
+      if (prev && glm::dot(prev->relVel, prev->relVel) > glm::dot(rel, rel)) rel = prev->relVel;
+      events.push_back({p.trigger ? ContactEvent::Type::TriggerEnter : ContactEvent::Type::CollisionEnter,
+                        p.a->collider, p.b->collider, rel, p.point, p.normal});
+    }
+    if (prev) ++j;
+  }
+  for (; j < prevPairs.size(); ++j)
+    if (prevPairs[j].touching && prevPairs[j].trigger)
+      events.push_back({ContactEvent::Type::TriggerExit, prevPairs[j].a->collider, prevPairs[j].b->collider,
+                        glm::vec3(0.f), prevPairs[j].point, prevPairs[j].normal});
+  std::swap(prevPairs, curPairs);
+  // Exits were found in a second walk; one order for all, by the pair's creation orders.
+  std::stable_sort(events.begin(), events.end(), [](const ContactEvent& x, const ContactEvent& y) {
+    const uint64_t xl = x.a->creationOrder(), yl = y.a->creationOrder();
+    return xl != yl ? xl < yl : x.b->creationOrder() < y.b->creationOrder();
+  });
+}
+
+namespace {
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+  SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* ig, int m)
+      : ClosestConvexResultCallback(from, to), ignore(ig), mask(m), dir((to - from).normalized()) {}
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    return p->m_clientObject != ignore && (p->m_collisionFilterGroup & mask) != 0;
+  }
+  // A surface the sweep runs along or away from is no obstacle: at the small gap a slide leaves,
+  // the cast reports such grazing touches, and taking them would stick the capsule to walls.
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                           : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.dot(dir) > -1e-3f) return m_closestHitFraction;
+    return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+  const btCollisionObject* ignore;
+  int mask;
+  btVector3 dir;
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+  OverlapCallback(const btCollisionObject* p, const btCollisionObject* ig) : probe(p), ignore(ig) {}
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    return p->m_clientObject != ignore && (p->m_collisionFilterGroup & CollisionGroup::Solid) != 0;
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    const float d = cp.getDistance();
+    if (d < depth) {
+      depth = d;
+      // m_normalWorldOnB points from the second object toward the first.
+      normal = ToGlm(cp.m_normalWorldOnB);
+      if (w0->getCollisionObject() != probe) normal = -normal;
+    }
+    return 0;
+  }
+  const btCollisionObject* probe;
+  const btCollisionObject* ignore;
+  float depth = 0.f;
+  glm::vec3 normal{0.f};
+};
+}  // namespace
+
+bool BulletWorld::Sweep(const btConvexShape& shape, const glm::vec3& from, const glm::vec3& to,
+                        const btCollisionObject* ignore, int mask, SweepResult& out) const {
+  out = SweepResult{};
+  const glm::vec3 d = to - from;
+  if (glm::dot(d, d) < 1e-12f) return false;
+  const btVector3 f = ToBt(from), t = ToBt(to);
+  SweepCallback cb(f, t, ignore, mask);
+  world.convexSweepTest(&shape, btTransform(btQuaternion::getIdentity(), f), btTransform(btQuaternion::getIdentity(), t),
+                        cb, 0.f);
+  if (!cb.hasHit()) return false;
+  out.hit = true;
+  out.fraction = cb.m_closestHitFraction;
+  out.point = ToGlm(cb.m_hitPointWorld);
+  const glm::vec3 n = ToGlm(cb.m_hitNormalWorld);
+  const float len = glm::length(n);
+  out.normal = len > 1e-6f ? n / len : -glm::normalize(d);
+  out.object = cb.m_hitCollisionObject;
+  out.body = BodyOf(cb.m_hitCollisionObject);
+  return true;
+}
+
+namespace {
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+  RayCallback(const btVector3& a, const btVector3& b, const btCollisionObject* ig) : ClosestRayResultCallback(a, b), ignore(ig) {}
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    return p->m_clientObject != ignore && (p->m_collisionFilterGroup & CollisionGroup::Solid) != 0;
+  }
+  const btCollisionObject* ignore;
+};
+}  // namespace
+
+bool BulletWorld::Ray(const glm::vec3& from, const glm::vec3& to, const btCollisionObject* ignore,
+                      glm::vec3& normal) const {
+  RayCallback cb(ToBt(from), ToBt(to), ignore);
+  world.rayTest(ToBt(from), ToBt(to), cb);
+  if (!cb.hasHit()) return false;
+  normal = glm::normalize(ToGlm(cb.m_hitNormalWorld));
+  return true;
+}
+
+bool BulletWorld::DeepestOverlap(btCollisionObject& probe, const btCollisionObject* ignore, glm::vec3& normal,
+                                 float& depth) const {
+  OverlapCallback cb(&probe, ignore);
+  const_cast<btDiscreteDynamicsWorld&>(world).contactTest(&probe, cb);
+  if (cb.depth >= 0.f) return false;
+  normal = cb.normal;
+  depth = -cb.depth;
+  return true;
+}

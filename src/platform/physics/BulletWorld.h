@@ -1,0 +1,150 @@
+// Internal to the physics module, never included by game code: the Bullet objects behind a
+// PhysicsWorld, the body record of each collider, the sweeps the controllers use, and the contact
+// pairs remembered from one step to the next.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/physics/Collider.h"
+
+class PhysicsWorld;
+class Rigidbody;
+
+enum class BodyKind : uint8_t { Static, Trigger, Dynamic, Kinematic, Controller };
+
+// Broadphase groups. Static solids never test each other, so a room's walls resting on its floor
+// cost nothing per step; triggers test everything, static ones included.
+namespace CollisionGroup {
+constexpr int Static = 1, Kinematic = 2, Dynamic = 4, Trigger = 8, Controller = 16;
+constexpr int Solid = Static | Kinematic | Dynamic | Controller;
+}  // namespace CollisionGroup
+
+// Bad-data lines a component has already written (bits of ColliderRuntime/RigidbodyRuntime::loggedProblems).
+namespace Problem {
+constexpr uint32_t Size = 1, Pose = 2, Motion = 4, Velocity = 8, Mass = 16, Skin = 32, Extra = 64, Diverged = 128;
+}
+
+struct PhysicsBody {
+  Collider* collider = nullptr;
+  Rigidbody* rigidbody = nullptr;  // while Dynamic or Kinematic
+  BodyKind kind = BodyKind::Static;
+  btCollisionObject* object = nullptr;  // a btRigidBody for Dynamic and Kinematic
+  btConvexInternalShape* shape = nullptr;
+  size_t index = 0;      // in BulletWorld::bodies
+  bool inWorld = false;  // out while its shape is degenerate (scaled to zero) or its data is bad
+  bool shapeValid = false;
+
+  // What the Bullet object was last built from, to notice edits, moves and rescales.
+  ColliderShape builtShape;
+  glm::vec3 builtCenter{0.f};
+  glm::vec3 builtScale{-1.f};
+  uint32_t syncedVersion = 0;
+  glm::vec3 origin{0.f};  // world position of the shape's centre
+  glm::quat rotation{1.f, 0.f, 0.f, 0.f};
+
+  // Velocity before the step, for the relative velocity of new contacts.
+  glm::vec3 stepVelocity{0.f};
+
+  // Rigid bodies: parameters applied, and the last two stepped poses for interpolation.
+  float builtMass = -1.f, builtDrag = -1.f, builtAngularDrag = -1.f;
+  int builtConstraints = -1;
+  int builtGravity = -1;
+  glm::vec3 prevPos{0.f}, curPos{0.f};
+  glm::quat prevRot{1.f, 0.f, 0.f, 0.f}, curRot{1.f, 0.f, 0.f, 0.f};
+
+  // Controllers: the capsule grown by the skin width, swept and tested for overlap.
+  btCapsuleShape* sweepShape = nullptr;
+  btCollisionObject* probe = nullptr;
+  float radius = 0.f, halfHeight = 0.f, skin = 0.f;  // world units, of the real capsule
+  float builtSkinWidth = -1.f;
+};
+
+struct ContactPair {
+  uint64_t lo = 0, hi = 0;  // creation orders, lo < hi
+  PhysicsBody* a = nullptr;  // the body with order lo
+  PhysicsBody* b = nullptr;
+  bool trigger = false;
+  bool touching = false;  // near pairs (manifold points within the breaking distance) are kept too
+  glm::vec3 relVel{0.f};  // a's velocity minus b's before this step
+  glm::vec3 point{0.f}, normal{0.f};  // normal from b toward a
+};
+
+struct ContactEvent {
+  enum class Type : uint8_t { TriggerEnter, TriggerExit, CollisionEnter };
+  Type type;
+  Collider* a;
+  Collider* b;
+  glm::vec3 relVel, point, normal;  // normal from b toward a
+};
+
+struct SweepResult {
+  bool hit = false;
+  float fraction = 1.f;
+  glm::vec3 point{0.f}, normal{0.f};
+  const btCollisionObject* object = nullptr;
+  PhysicsBody* body = nullptr;
+};
+
+class BulletWorld {
+ public:
+  explicit BulletWorld(PhysicsWorld& owner);
+  ~BulletWorld();
+
+  static PhysicsBody* BodyOf(const btCollisionObject* o) { return static_cast<PhysicsBody*>(o->getUserPointer()); }
+
+  PhysicsBody* Create(Collider& c);
+  void Destroy(PhysicsBody* b);
+  // Rebuilds the Bullet object when the collider's kind changed (a Rigidbody came or went, a trigger
+  // flag flipped, a capsule turned its axis).
+  void Rebuild(PhysicsBody& b);
+  BodyKind WantedKind(Collider& c, Rigidbody*& rb) const;
+
+  // Before a step: follow the transform and the fields. After it: dynamic bodies write back.
+  void SyncBeforeStep(PhysicsBody& b, float dt);
+  void WriteBack(PhysicsBody& b);
+  void WriteInterpolated(PhysicsBody& b, float alpha);
+  // Puts the body where its transform says, with its shape fitted to the current scale.
+  void FollowTransform(PhysicsBody& b);
+  // FollowTransform when the transform, the shape fields or the skin changed since the last time.
+  void FollowIfChanged(PhysicsBody& b);
+  void SetPose(PhysicsBody& b, const glm::vec3& origin, const glm::quat& rotation);
+  void ApplyRigidbodyParams(PhysicsBody& b, bool force);
+
+  void GatherContacts();
+  void PurgePairs(const PhysicsBody* b);
+
+  bool Sweep(const btConvexShape& shape, const glm::vec3& from, const glm::vec3& to, const btCollisionObject* ignore,
+             int mask, SweepResult& out) const;
+  // The first solid a ray meets, with its surface normal.
+  bool Ray(const glm::vec3& from, const glm::vec3& to, const btCollisionObject* ignore, glm::vec3& normal) const;
+  // The deepest overlap of the probe with a solid (distance < 0), if any.
+  bool DeepestOverlap(btCollisionObject& probe, const btCollisionObject* ignore, glm::vec3& normal, float& depth) const;
+
+  PhysicsWorld& owner;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher;
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world;
+
+  std::vector<PhysicsBody*> bodies;
+  std::vector<ContactPair> prevPairs, curPairs;
+  std::vector<ContactEvent> events;
+
+ private:
+  void Build(PhysicsBody& b);
+  void Unbuild(PhysicsBody& b);
+  void SetInWorld(PhysicsBody& b, bool in);
+  // Fits the shape to the collider's fields and the scale; false when degenerate or invalid.
+  bool FitShape(PhysicsBody& b, const glm::vec3& scale);
+};
+
+// Conversions between the engine's maths and Bullet's.
+inline btVector3 ToBt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline glm::vec3 ToGlm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline glm::quat ToGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }

@@ -1,0 +1,58 @@
+// The physics service: a Bullet world that colliders, rigid bodies and character controllers join
+// while enabled. Each fixed step it moves colliders to their transforms, steps the bodies, writes
+// them back, then delivers the trigger and collision contacts that began or ended in that step.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/FrameLoop.h"
+#include "platform/physics/Physics.h"
+
+class BulletWorld;
+class Collider;
+class Rigidbody;
+
+class PhysicsWorld : public FrameService {
+ public:
+  PhysicsWorld();  // becomes Current() and takes in the colliders already enabled in Scene::Current()
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  static PhysicsWorld* Current();
+
+  glm::vec3 gravity() const { return gravity_; }
+  void SetGravity(const glm::vec3& g);
+
+  // Frame-loop phases. OnFixedStep may also be called directly to step a world without a loop.
+  void OnInput(float dt) override;
+  void OnFixedStep(float fixedDt) override;
+  void OnLateFrame() override;
+
+  bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit* hit,
+               const QueryFilter& filter) const;
+  bool SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
+                  RaycastHit* hit, const QueryFilter& filter) const;
+  int OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& results,
+                    const QueryFilter& filter) const;
+
+  size_t bodyCount() const;
+
+  // Called by the components as they are enabled and disabled.
+  void Add(Collider& c);
+  void Remove(Collider& c);
+  void Attach(Rigidbody& rb);
+  void Detach(Rigidbody& rb);
+
+  BulletWorld& bullet() { return *bullet_; }
+
+ private:
+  void Deliver();
+
+  std::unique_ptr<BulletWorld> bullet_;
+  glm::vec3 gravity_{0.f, -9.81f, 0.f};
+  float accumulator_ = 0.f;  // mirrors the frame loop's, for the interpolation fraction
+  PhysicsWorld* previous_ = nullptr;
+};

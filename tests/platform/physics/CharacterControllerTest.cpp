@@ -1,0 +1,262 @@
+// Character controller: sliding along walls, ramps, ledges, no tunnelling, gravity, hits.
+#include <cmath>
+
+#include "PhysicsFixture.h"
+
+namespace {
+constexpr float kSkin = 0.08f;
+
+struct WallCase {
+  float angle;  // between the walk and the wall's normal, degrees
+};
+
+class WallSlide : public PhysicsTest, public ::testing::WithParamInterface<WallCase> {};
+
+// The wall's face is the plane z = 5; the walker starts against it and walks into it at an angle.
+TEST_P(WallSlide, SlidesByTheAlongWallPartAndNeverEntersTheWall) {
+  Floor();
+  Box("Wall", {0, 2, 5.5f}, {100, 4, 1});
+  CharacterController* cc = Walker("Hero", {0, 0, 5 - 0.5f - kSkin - 0.01f});
+  Frames(5, 1.f / 60.f, [&] { cc->Move(glm::vec3(0)); });
+  ASSERT_TRUE(cc->isGrounded());
+  const glm::vec3 start = cc->transform().position();
+
+  const float a = GetParam().angle * Math::kDeg2Rad;
+  const glm::vec3 walk(std::sin(a), 0, std::cos(a));  // into the wall, to the east
+  const CollisionFlags flags = cc->Move(walk * 1.f);
+  const glm::vec3 after = cc->transform().position();
+  EXPECT_NEAR(after.x - start.x, std::sin(a), 0.03f) << "the slide keeps the along-wall part";
+  EXPECT_LE(after.z, start.z + 0.011f) << "no step into the wall";
+  EXPECT_NEAR(after.y, start.y, 0.01f);
+  EXPECT_TRUE(Has(flags, CollisionFlags::Sides));
+
+  // Walking on at the same angle: it keeps sliding at the same rate and never sticks or enters.
+  float x = after.x;
+  for (int i = 0; i < 30; ++i) {
+    Time::deltaTime = 1.f / 60.f;
+    cc->Move(walk * 0.1f);
+    world.Step(1.f / 60.f);
+    const glm::vec3 p = cc->transform().position();
+    EXPECT_NEAR(p.x - x, 0.1f * std::sin(a), 0.01f) << "frame " << i;
+    EXPECT_LE(p.z + 0.5f, 5.f) << "frame " << i;
+    x = p.x;
+    EXPECT_TRUE(cc->isGrounded());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, WallSlide, ::testing::Values(WallCase{0}, WallCase{30}, WallCase{60}, WallCase{89}),
+                         [](const auto& info) { return std::to_string(int(info.param.angle)) + "deg"; });
+
+TEST_F(PhysicsTest, WalkingAwayFromAWallItTouchesIsNotHeldBack) {
+  Floor();
+  Box("Wall", {0, 2, 5.5f}, {100, 4, 1});
+  CharacterController* cc = Walker("Hero", {0, 0, 5 - 0.5f - kSkin - 0.002f});
+  Frames(3, 1.f / 60.f, [&] { cc->Move(glm::vec3(0)); });
+  const glm::vec3 start = cc->transform().position();
+  const float a = 100 * Math::kDeg2Rad;  // a little away from the wall
+  cc->Move(glm::vec3(std::sin(a), 0, std::cos(a)) * 0.5f);
+  const glm::vec3 d = cc->transform().position() - start;
+  EXPECT_NEAR(d.x, 0.5f * std::sin(a), 1e-3f);
+  EXPECT_NEAR(d.z, 0.5f * std::cos(a), 1e-3f);
+}
+
+// The ramp rises toward +z at 11 degrees from z = 0 to the platform at z = 9.816, height 1.908.
+struct Ramp {
+  static constexpr float kAngle = 11.f;
+  float length = 10.f;
+  float Top() const { return length * std::sin(kAngle * Math::kDeg2Rad); }
+  float TopZ() const { return length * std::cos(kAngle * Math::kDeg2Rad); }
+  float SurfaceAt(float z) const {
+    if (z <= 0) return 0.f;
+    if (z >= TopZ()) return Top();
+    return z * std::tan(kAngle * Math::kDeg2Rad);
+  }
+};
+
+TEST_F(PhysicsTest, WalksUpAndDownAnElevenDegreeRampGroundedAndWithoutBouncing) {
+  Floor();
+  const Ramp ramp;
+  const float a = Ramp::kAngle * Math::kDeg2Rad;
+  const glm::vec3 dir(0, std::sin(a), std::cos(a)), n(0, std::cos(a), -std::sin(a));
+  Box("Ramp", dir * (ramp.length * 0.5f) - n * 0.25f, {4, 0.5f, ramp.length},
+      glm::angleAxis(-a, glm::vec3(1, 0, 0)));
+  Box("Platform", {0, ramp.Top() - 1.f, ramp.TopZ() + 5.f}, {4, 2, 10});
+  CharacterController* cc = Walker("Hero", {0, kSkin, -3});
+  Frames(10, 1.f / 60.f, [&] { cc->SimpleMove(glm::vec3(0)); });
+  ASSERT_TRUE(cc->isGrounded());
+
+  for (float speed : {6.f, -6.f}) {
+    float lastY = cc->transform().position().y;
+    for (int i = 0; i < 170; ++i) {
+      Time::deltaTime = 1.f / 60.f;
+      cc->SimpleMove(glm::vec3(0, 0, speed));
+      world.Step(1.f / 60.f);
+      const glm::vec3 p = cc->transform().position();
+      ASSERT_TRUE(cc->isGrounded()) << "speed " << speed << " frame " << i << " z " << p.z;
+      const float above = p.y - ramp.SurfaceAt(p.z);
+      EXPECT_GT(above, -0.02f) << "z " << p.z;
+      EXPECT_LT(above, kSkin + 0.12f) << "z " << p.z;
+      // Up: never lower than the frame before; down: never higher. A bounce breaks one of them.
+      if (speed > 0) EXPECT_GE(p.y, lastY - 1e-3f) << "z " << p.z;
+      else EXPECT_LE(p.y, lastY + 1e-3f) << "z " << p.z;
+      lastY = p.y;
+    }
+    const float z = cc->transform().position().z;
+    if (speed > 0) EXPECT_GT(z, ramp.TopZ() + 1.f);
+    else EXPECT_LT(z, -1.f);
+  }
+}
+
+struct LedgeCase {
+  float height;
+  bool climbs;
+};
+
+class Ledge : public PhysicsTest, public ::testing::WithParamInterface<LedgeCase> {};
+
+TEST_P(Ledge, StepsOntoLedgesUpToTheStepOffsetAndStopsAtHigherOnes) {
+  Floor();
+  const float h = GetParam().height;
+  Box("Ledge", {0, h * 0.5f, 7}, {10, h, 10});  // its face at z = 2
+  CharacterController* cc = Walker("Hero", {0, kSkin, 0});
+  ASSERT_FLOAT_EQ(cc->stepOffset, 0.3f);
+  Frames(90, 1.f / 60.f, [&] { cc->SimpleMove(glm::vec3(0, 0, 4)); });
+  const glm::vec3 p = cc->transform().position();
+  if (GetParam().climbs) {
+    EXPECT_GT(p.z, 4.f);
+    EXPECT_NEAR(p.y, h + kSkin, 0.02f);
+  } else {
+    EXPECT_LT(p.z, 2.f - 0.5f + 0.01f);
+    EXPECT_NEAR(p.y, kSkin, 0.02f);
+  }
+  EXPECT_TRUE(cc->isGrounded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, Ledge,
+                         ::testing::Values(LedgeCase{0.1f, true}, LedgeCase{0.28f, true}, LedgeCase{0.32f, false},
+                                           LedgeCase{0.6f, false}),
+                         [](const auto& info) { return "h" + std::to_string(int(info.param.height * 100)); });
+
+struct TunnelCase {
+  float speed;  // units per second, at 15 frames per second
+};
+
+class NoTunnel : public PhysicsTest, public ::testing::WithParamInterface<TunnelCase> {};
+
+TEST_P(NoTunnel, AFastWalkAtFifteenFramesPerSecondStopsAtAThinWall) {
+  Floor();
+  Box("Wall", {0, 2, 5.05f}, {20, 4, 0.1f});  // 0.1 thick, face at z = 5
+  CharacterController* cc = Walker("Hero", {0, kSkin, 0});
+  Frames(20, 1.f / 15.f, [&] { cc->SimpleMove(glm::vec3(0, 0, GetParam().speed)); });
+  EXPECT_LE(cc->transform().position().z + 0.5f, 5.f);
+  EXPECT_GT(cc->transform().position().z + 0.5f + kSkin, 4.9f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, NoTunnel, ::testing::Values(TunnelCase{15}, TunnelCase{60}, TunnelCase{300}),
+                         [](const auto& info) { return std::to_string(int(info.param.speed)); });
+
+TEST_F(PhysicsTest, FallsUnderItsOwnGravityAndLandsOnAThinFloorAtFifteenFramesPerSecond) {
+  Box("Slab", {0, -0.025f, 0}, {10, 0.05f, 10});
+  CharacterController* cc = Walker("Hero", {0, 40, 0});
+  float lastY = 40;
+  float lastDrop = 0;
+  for (int i = 0; i < 8; ++i) {
+    Time::deltaTime = 1.f / 15.f;
+    cc->Move(glm::vec3(0));
+    world.Step(1.f / 15.f);
+    const float y = cc->transform().position().y;
+    EXPECT_GT(lastY - y, lastDrop - 1e-4f) << "falling speeds up";
+    lastDrop = lastY - y;
+    lastY = y;
+    EXPECT_FALSE(cc->isGrounded());
+  }
+  Frames(60, 1.f / 15.f, [&] { cc->Move(glm::vec3(0)); });
+  EXPECT_TRUE(cc->isGrounded());
+  EXPECT_NEAR(cc->transform().position().y, kSkin, 0.02f);
+  EXPECT_FLOAT_EQ(cc->verticalSpeed(), 0.f);
+}
+
+TEST_F(PhysicsTest, WalksOffAnEdgeAndFalls) {
+  Box("Table", {0, 1.5f, 0}, {4, 1, 4});  // top at 2
+  Floor();
+  CharacterController* cc = Walker("Hero", {0, 2 + kSkin, 0});
+  Frames(10, 1.f / 60.f, [&] { cc->SimpleMove(glm::vec3(0)); });
+  ASSERT_TRUE(cc->isGrounded());
+  bool airborne = false;
+  Frames(120, 1.f / 60.f, [&] {
+    cc->SimpleMove(glm::vec3(3, 0, 0));
+    airborne |= !cc->isGrounded();
+  });
+  EXPECT_TRUE(airborne);
+  EXPECT_TRUE(cc->isGrounded());
+  EXPECT_NEAR(cc->transform().position().y, kSkin, 0.02f);
+  EXPECT_GT(cc->transform().position().x, 2.5f);
+}
+
+TEST_F(PhysicsTest, DoesNothingWhileDisabledAndStopsBlockingOthers) {
+  Floor();
+  CharacterController* cc = Walker("Hero", {0, kSkin, 0});
+  CharacterController* other = Walker("Enemy", {0, kSkin, 3});
+  Frames(3, 1.f / 60.f, [&] { cc->Move(glm::vec3(0)); });
+  cc->SetEnabled(false);
+  const glm::vec3 before = cc->transform().position();
+  EXPECT_EQ(cc->Move(glm::vec3(1, 0, 0)), CollisionFlags::None);
+  EXPECT_EQ(cc->transform().position(), before);
+
+  // Enabled, the hero stops the enemy's walk; disabled, it lets it through.
+  cc->SetEnabled(true);
+  Frames(60, 1.f / 60.f, [&] { other->SimpleMove(glm::vec3(0, 0, -4)); });
+  EXPECT_GT(other->transform().position().z, 0.99f) << "stopped by the hero's capsule";
+  cc->SetEnabled(false);
+  Frames(60, 1.f / 60.f, [&] { other->SimpleMove(glm::vec3(0, 0, -4)); });
+  EXPECT_LT(other->transform().position().z, -1.f);
+}
+
+TEST_F(PhysicsTest, HitsReachTheControllersComponentsWithTheMoveDirection) {
+  Floor();
+  Box("Wall", {0, 2, 5.5f}, {100, 4, 1});
+  CharacterController* cc = Walker("Hero", {0, kSkin, 3});
+  auto* rec = cc->gameObject().AddComponent<ContactRecorder>();
+  Frames(3, 1.f / 60.f, [&] { cc->Move(glm::vec3(0)); });
+  ASSERT_FALSE(rec->hits.empty());
+  EXPECT_EQ(rec->hits.back().gameObject->name, "Floor");
+  EXPECT_NEAR(rec->hits.back().moveDirection.y, -1.f, 1e-4f) << "the ground is met going down";
+  rec->hits.clear();
+  cc->Move(glm::vec3(0, 0, 3));
+  bool wall = false;
+  for (const ControllerHit& h : rec->hits) {
+    if (h.gameObject->name != "Wall") continue;
+    wall = true;
+    EXPECT_EQ(h.controller, cc);
+    EXPECT_NEAR(h.moveDirection.z, 1.f, 1e-4f);
+    EXPECT_NEAR(h.normal.z, -1.f, 1e-3f);
+    EXPECT_NEAR(h.moveLength, 5 - 3 - 0.5f - kSkin, 0.01f);
+    EXPECT_EQ(h.rigidbody(), nullptr);
+  }
+  EXPECT_TRUE(wall);
+  // A disabled component hears nothing.
+  rec->hits.clear();
+  rec->SetEnabled(false);
+  cc->Move(glm::vec3(0, 0, 1));
+  EXPECT_TRUE(rec->hits.empty());
+}
+
+// The controller never shoves a body by itself; the game's hit handler gives it its speed.
+TEST_F(PhysicsTest, AControllerMovesABoxOnlyThroughItsHitHandler) {
+  Floor();
+  GameObject* box = DynamicBox("Crate", {0, 0.5f, 3});
+  box->tag = "CoinBox";
+  CharacterController* cc = Walker("Hero", {0, kSkin, 0});
+  Frames(60, 1.f / 60.f, [&] { cc->SimpleMove(glm::vec3(0, 0, 4)); });
+  EXPECT_NEAR(box->transform().position().z, 3.f, 0.01f) << "walking into it does not push it";
+  EXPECT_LT(cc->transform().position().z, 3 - 0.5f - 0.5f + 0.01f);
+
+  auto* rec = cc->gameObject().AddComponent<ContactRecorder>();
+  rec->onHit = [](const ControllerHit& h) {
+    if (!h.gameObject->CompareTag("CoinBox") || h.moveDirection.y <= -0.3f) return;
+    h.rigidbody()->SetVelocity(glm::vec3(h.moveDirection.x * 10, 0, h.moveDirection.z * 10));
+  };
+  Frames(20, 1.f / 60.f, [&] { cc->SimpleMove(glm::vec3(0, 0, 4)); });
+  EXPECT_GT(box->transform().position().z, 4.f);
+}
+}  // namespace
