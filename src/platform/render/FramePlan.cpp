@@ -36,17 +36,6 @@ struct Frustum {
   }
 };
 
-InstanceData MakeInstance(MeshRenderer& r, Material& mat) {
-  const glm::mat4& m = r.transform().localToWorldMatrix();
-  InstanceData d;
-  d.row0 = glm::vec4(m[0][0], m[1][0], m[2][0], m[3][0]);
-  d.row1 = glm::vec4(m[0][1], m[1][1], m[2][1], m[3][1]);
-  d.row2 = glm::vec4(m[0][2], m[1][2], m[2][2], m[3][2]);
-  d.color = mat.color;
-  const int flags = (r.receiveShadows ? kReceiveShadows : 0) | (mat.unlit ? kUnlit : 0);
-  d.emission = glm::vec4(glm::vec3(mat.emission), float(flags));
-  return d;
-}
 }  // namespace
 
 void FramePlanner::Build(FramePlan& plan, int widthPx, int heightPx) {
@@ -93,61 +82,66 @@ void FramePlanner::Build(FramePlan& plan, int widthPx, int heightPx) {
     }
   }
 
-  // Visible renderers, each once.
+  records_.clear();
+  for (MeshRenderer* r : MeshRenderer::Enabled()) {
+    Record rec;
+    Material* mat;
+    if (!r->Resolve(rec.mesh, mat, rec.centre, rec.radius)) continue;
+    rec.renderer = r;
+    rec.material = mat;
+    records_.push_back(rec);
+  }
+
+  // Visible renderers. Opaque first, by drawing order then mesh (one instanced draw per run);
+  // transparent ones after, by drawing order then far to near.
   const Frustum frustum(plan.viewProjection);
   items_.clear();
-  for (MeshRenderer* r : MeshRenderer::Enabled()) {
-    glm::vec3 c;
-    float radius;
-    if (!r->WorldBounds(c, radius)) continue;
-    if (!frustum.Sees(c, radius)) {
+  for (uint32_t i = 0; i < records_.size(); ++i) {
+    const Record& rec = records_[i];
+    if (!frustum.Sees(rec.centre, rec.radius)) {
       ++plan.culledRenderers;
       continue;
     }
-    Material* mat = r->sharedMaterial();
-    items_.push_back({r, r->sharedMesh(), glm::dot(c - plan.cameraPosition, plan.cameraForward), r->sortingOrder,
-                      mat->transparent});
+    items_.push_back({i, rec.mesh->id(), glm::dot(rec.centre - plan.cameraPosition, plan.cameraForward),
+                      rec.renderer->sortingOrder, rec.material->transparent});
   }
   plan.visibleRenderers = static_cast<int>(items_.size());
-  // Opaque first, by drawing order then mesh (one instanced draw per run); transparent ones after,
-  // by drawing order then far to near.
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     if (a.transparent != b.transparent) return !a.transparent;
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
     if (a.transparent) return a.depth > b.depth;
-    return a.mesh->id() < b.mesh->id();
+    return a.meshId < b.meshId;
   });
+  // Transparent batches merge only when adjacent in depth order, which keeps blending right.
   for (const Item& it : items_) {
+    const Record& rec = records_[it.record];
     DrawBatch* last = plan.batches.empty() ? nullptr : &plan.batches.back();
     const auto index = static_cast<uint32_t>(plan.instances.size());
-    plan.instances.push_back(MakeInstance(*it.renderer, *it.renderer->sharedMaterial()));
-    if (last && last->mesh == it.mesh && last->transparent == it.transparent && last->first + last->count == index)
+    Emit(plan, rec);
+    if (last && last->mesh == rec.mesh && last->transparent == it.transparent && last->first + last->count == index)
       ++last->count;
     else
-      plan.batches.push_back({it.mesh, index, 1, it.transparent});
+      plan.batches.push_back({rec.mesh, index, 1, it.transparent});
   }
-  // Transparent batches were merged only when adjacent in depth order, which keeps blending right.
 
   if (plan.shadows) {
-    // Casters anywhere in the light's box, near to the camera or not: a wall outside the view still
-    // throws its shadow into it.
+    // Casters anywhere in the light's box, in view or not: a wall behind the camera still throws its
+    // shadow into the picture.
     const Frustum lightBox(plan.lightViewProjection);
     items_.clear();
-    for (MeshRenderer* r : MeshRenderer::Enabled()) {
-      if (!r->castShadows) continue;
-      glm::vec3 c;
-      float radius;
-      if (!r->WorldBounds(c, radius) || !lightBox.Sees(c, radius)) continue;
-      if (r->sharedMaterial()->transparent) continue;
-      items_.push_back({r, r->sharedMesh(), 0.f, 0, false});
+    for (uint32_t i = 0; i < records_.size(); ++i) {
+      const Record& rec = records_[i];
+      if (!rec.renderer->castShadows || rec.material->transparent || !lightBox.Sees(rec.centre, rec.radius)) continue;
+      items_.push_back({i, rec.mesh->id(), 0.f, 0, false});
     }
     plan.shadowCasters = static_cast<int>(items_.size());
-    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.mesh->id() < b.mesh->id(); });
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.meshId < b.meshId; });
     for (const Item& it : items_) {
+      const Record& rec = records_[it.record];
       const auto index = static_cast<uint32_t>(plan.instances.size());
-      plan.instances.push_back(MakeInstance(*it.renderer, *it.renderer->sharedMaterial()));
-      if (!plan.shadowBatches.empty() && plan.shadowBatches.back().mesh == it.mesh) ++plan.shadowBatches.back().count;
-      else plan.shadowBatches.push_back({it.mesh, index, 1, false});
+      Emit(plan, rec);
+      if (!plan.shadowBatches.empty() && plan.shadowBatches.back().mesh == rec.mesh) ++plan.shadowBatches.back().count;
+      else plan.shadowBatches.push_back({rec.mesh, index, 1, false});
     }
   }
 
@@ -162,6 +156,19 @@ void FramePlanner::Build(FramePlan& plan, int widthPx, int heightPx) {
     const auto count = static_cast<uint32_t>(plan.billboards.size()) - first;
     if (count) plan.billboardDraws.push_back({first, count, b->additive});
   }
+}
+
+void FramePlanner::Emit(FramePlan& plan, const Record& rec) {
+  const MeshRenderer& r = *rec.renderer;
+  const Material& mat = *rec.material;
+  const glm::mat4& m = r.transform().localToWorldMatrix();
+  InstanceData& d = plan.instances.emplace_back();
+  d.row0 = glm::vec4(m[0][0], m[1][0], m[2][0], m[3][0]);
+  d.row1 = glm::vec4(m[0][1], m[1][1], m[2][1], m[3][1]);
+  d.row2 = glm::vec4(m[0][2], m[1][2], m[2][2], m[3][2]);
+  d.color = mat.color;
+  const int flags = (r.receiveShadows ? kReceiveShadows : 0) | (mat.unlit ? kUnlit : 0);
+  d.emission = glm::vec4(glm::vec3(mat.emission), float(flags));
 }
 
 void FramePlanner::FitShadow(FramePlan& plan, float near, float far, float fovY, float aspect) {

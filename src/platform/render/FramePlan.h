@@ -74,13 +74,23 @@ class FramePlanner {
   void Build(FramePlan& plan, int widthPx, int heightPx);
 
  private:
-  struct Item {
+  // Each enabled renderer, resolved once per frame (its references are weak, so each lookup costs).
+  struct Record {
     MeshRenderer* renderer;
     Mesh* mesh;
+    const class Material* material;
+    glm::vec3 centre;
+    float radius;
+  };
+  struct Item {
+    uint32_t record;
+    uint32_t meshId;
     float depth;  // along the view, for back-to-front order of transparent ones
     int sortingOrder;
     bool transparent;
   };
   void FitShadow(FramePlan& plan, float near, float far, float fovY, float aspect);
+  void Emit(FramePlan& plan, const Record& r);
+  std::vector<Record> records_;
   std::vector<Item> items_;
 };

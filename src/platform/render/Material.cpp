@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/assets/AssetDatabase.h"
 #include "platform/core/ComponentRegistry.h"
 
 GAME_REGISTER_DATA_ASSET(Material)
@@ -38,6 +39,10 @@ Material* Material::Find(std::string_view name) {
 
 Material* Material::Get(std::string_view name) {
   if (Material* m = Find(name)) return m;
+  // A data file of that name wins over a blank material, so a path names the same instance however
+  // it is reached.
+  if (AssetDatabase* db = AssetDatabase::Current(); db && name.ends_with(".json"))
+    if (Material* m = db->Load<Material>(name)) return m;
   Owned().push_back(std::make_unique<Material>());
   Material* m = Owned().back().get();
   m->assetPath = std::string(name);

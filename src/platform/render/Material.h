@@ -21,8 +21,9 @@ class Material : public DataAsset {
   void SetColor(const Color& c) { color = c; }
   const Color& GetColor() const { return color; }
 
-  // The material of that name ("materials/Floor"): found if it was loaded or made before, otherwise
-  // made now (white, lit, opaque) and kept for the run.
+  // The material of that name ("materials/Floor.json", or any name for one made at run time): found if
+  // it was loaded or made before, loaded from the asset database when the name is a .json file there,
+  // otherwise made now (white, lit, opaque) and kept for the run.
   static Material* Get(std::string_view name);
   // Null when none has that name; never creates.
   static Material* Find(std::string_view name);

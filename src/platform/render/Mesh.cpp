@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/assets/AssetDatabase.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/render/Primitives.h"
@@ -70,6 +71,8 @@ Mesh* Mesh::Get(std::string_view name) {
   MeshData data;
   if (name.substr(0, kBuiltin.size()) == kBuiltin && MakeBuiltin(name.substr(kBuiltin.size()), data))
     return Create(name, std::move(data));
+  if (AssetDatabase* db = AssetDatabase::Current(); db && name.ends_with(".json"))
+    if (Mesh* m = db->Load<Mesh>(name)) return m;
   Log::Write("RENDER: no mesh named '%.*s'; create or load it first, or use builtin:box, sphere, cylinder, "
              "capsule, cone, plane, quad or torus",
              int(name.size()), name.data());
@@ -99,10 +102,12 @@ void Mesh::SetData(MeshData data) {
   if (fault) {
     Log::Write("RENDER: mesh '%s' not used: %s; fix its data", assetPath.c_str(), fault);
     data_ = MeshData{};
+    dataIndices_.clear();
     boundsMin_ = boundsMax_ = glm::vec3(0.f);
     return;
   }
   data_ = std::move(data);
+  dataIndices_.assign(data_.indices.begin(), data_.indices.end());
   if (data_.normals.empty()) ComputeNormals(data_);
   if (data_.uvs.empty()) data_.uvs.assign(n, glm::vec2(0.f));
   boundsMin_ = boundsMax_ = n ? data_.positions[0] : glm::vec3(0.f);
@@ -113,25 +118,32 @@ void Mesh::SetData(MeshData data) {
 }
 
 void Mesh::Reflect(FieldVisitor& v) {
+  Visit(v, "primitive", primitive_);
   Visit(v, "positions", data_.positions);
   Visit(v, "normals", data_.normals);
   Visit(v, "uvs", data_.uvs);
-  loadedIndices_.assign(data_.indices.begin(), data_.indices.end());
-  Visit(v, "indices", loadedIndices_);
+  Visit(v, "indices", dataIndices_);
 }
 
 void Mesh::OnLoaded() {
   MeshData d;
+  if (!primitive_.empty()) {
+    if (!MakeBuiltin(primitive_, d))
+      Log::Write("RENDER: mesh '%s' asks for primitive '%s', which does not exist; use box, sphere, cylinder, "
+                 "capsule, cone, plane, quad or torus",
+                 assetPath.c_str(), primitive_.c_str());
+    SetData(std::move(d));
+    return;
+  }
   d.positions = std::move(data_.positions);
   d.normals = std::move(data_.normals);
   d.uvs = std::move(data_.uvs);
-  d.indices.reserve(loadedIndices_.size());
+  d.indices.reserve(dataIndices_.size());
   bool negative = false;
-  for (int i : loadedIndices_) {
+  for (int i : dataIndices_) {
     negative |= i < 0;
     d.indices.push_back(i < 0 ? UINT32_MAX : uint32_t(i));
   }
-  loadedIndices_.clear();
   if (negative) Log::Write("RENDER: mesh '%s' has a negative index; fix its data", assetPath.c_str());
   SetData(std::move(d));
 }

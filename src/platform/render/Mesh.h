@@ -25,8 +25,9 @@ class Mesh : public DataAsset {
   ~Mesh() override;
 
   // The mesh of that name: a builtin ("builtin:box", "builtin:sphere", "builtin:cylinder", "builtin:capsule",
-  // "builtin:cone", "builtin:plane", "builtin:quad", "builtin:torus") is made on first use; any other name
-  // must have been created or loaded. Null (and one log line) for an unknown name.
+  // "builtin:cone", "builtin:plane", "builtin:quad", "builtin:torus") is made on first use; a .json path
+  // is loaded from the asset database; any other name must have been created. Null (and one log line)
+  // for an unknown name.
   static Mesh* Get(std::string_view name);
   // Null when no mesh has that name; never creates.
   static Mesh* Find(std::string_view name);
@@ -46,7 +47,8 @@ class Mesh : public DataAsset {
   uint32_t id() const { return id_; }
   uint32_t version() const { return version_; }
 
-  // From data: {"positions": [[x,y,z],...], "normals": [...], "uvs": [...], "indices": [...]}.
+  // From data: {"positions": [[x,y,z],...], "normals": [...], "uvs": [...], "indices": [...]}, or
+  // {"primitive": "box"} for a builtin shape (box, sphere, cylinder, capsule, cone, plane, quad, torus).
   void Reflect(FieldVisitor& v) override;
   void OnLoaded() override;
 
@@ -55,7 +57,8 @@ class Mesh : public DataAsset {
 
  private:
   MeshData data_;
-  std::vector<int> loadedIndices_;  // indices as data writes them, checked in OnLoaded
+  std::string primitive_;
+  std::vector<int> dataIndices_;  // the indices as data writes them (ints), kept equal to data_.indices
   glm::vec3 boundsMin_{0.f}, boundsMax_{0.f};
   uint32_t id_ = 0;
   uint32_t version_ = 1;

@@ -7,11 +7,13 @@ GAME_REGISTER_COMPONENT(MeshFilter)
 
 Mesh* MeshFilter::sharedMesh() {
   if (Mesh* m = mesh.Get()) return m;
-  if (!lookedUp_ && !mesh.Base().path.empty()) {
-    lookedUp_ = true;
-    Mesh* m = Mesh::Get(mesh.Base().path);
-    if (m) mesh.Set(m, mesh.Base().path);
-    return m;
-  }
-  return nullptr;
+  if (lookedUp_) return nullptr;
+  lookedUp_ = true;
+  const std::string name = !mesh.Base().path.empty() ? mesh.Base().path
+                           : !primitive.empty()     ? "builtin:" + primitive
+                                                    : std::string();
+  if (name.empty()) return nullptr;
+  Mesh* m = Mesh::Get(name);
+  if (m) mesh.Set(m, name);
+  return m;
 }

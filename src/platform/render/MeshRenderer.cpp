@@ -59,9 +59,10 @@ Mesh* MeshRenderer::sharedMesh() {
   return f->sharedMesh();
 }
 
-bool MeshRenderer::WorldBounds(glm::vec3& centre, float& radius) {
-  Mesh* mesh = sharedMesh();
+bool MeshRenderer::Resolve(Mesh*& mesh, Material*& mat, glm::vec3& centre, float& radius) {
+  mesh = sharedMesh();
   if (!mesh || mesh->indexCount() == 0) return false;
+  mat = sharedMaterial();
   const Transform& t = transform();
   const uint32_t tv = t.worldVersion();
   if (tv != cache_.transformVersion || mesh->id() != cache_.meshId || mesh->version() != cache_.meshVersion) {

@@ -28,7 +28,13 @@ class MeshRenderer : public Component {
 
   // World-space bounding sphere of the mesh, refreshed when the transform or the mesh changed.
   // False when there is nothing to draw.
-  bool WorldBounds(glm::vec3& centre, float& radius);
+  bool WorldBounds(glm::vec3& centre, float& radius) {
+    Mesh* mesh;
+    Material* mat;
+    return Resolve(mesh, mat, centre, radius);
+  }
+  // Mesh, material and world bounds in one look-up, as the renderer needs them each frame.
+  bool Resolve(Mesh*& mesh, Material*& material, glm::vec3& centre, float& radius);
 
   void Reflect(FieldVisitor& v) override {
     Visit(v, "material", material);
