@@ -169,8 +169,23 @@ void AssetDatabase::RegisterLoader(const char* typeName, const char* extensionOr
 
 std::string AssetDatabase::FullPath(std::string_view path) const { return root_ + "/" + std::string(path); }
 
+bool AssetDatabase::ErrorsCapped(std::string_view file) const {
+  auto it = errorsPerFile_.find(file);
+  return it != errorsPerFile_.end() && it->second >= kMaxErrorsPerFile;
+}
+
 void AssetDatabase::AddError(std::string_view file, std::string_view objectPath, std::string_view field,
                              std::string_view message) {
+  auto count = errorsPerFile_.find(file);
+  if (count == errorsPerFile_.end()) count = errorsPerFile_.emplace(std::string(file), 0).first;
+  if (++count->second > kMaxErrorsPerFile) {
+    if (count->second == kMaxErrorsPerFile + 1) {
+      const std::string line = "ASSETS: " + std::string(file) + ": more errors follow; fix the ones above first";
+      Log::WriteLine(line);
+      result_.errors.push_back(line);
+    }
+    return;
+  }
   std::string line = "ASSETS: ";
   for (std::string_view part : {file, objectPath, field}) {
     if (part.empty()) continue;

@@ -97,6 +97,10 @@ class AssetDatabase {
   static constexpr size_t kMaxFileBytes = size_t(4) << 20;
   static constexpr int kMaxJsonDepth = 128;
   static constexpr int kMaxLoadChain = 32;  // files loading files (nested prefabs, references)
+  // Nesting multiplies: a file that nests a prefab 100 times which nests another 100 times... stops here.
+  static constexpr size_t kMaxObjectsPerFile = 100000;
+  // Past this many lines for one file, one more line says so and the rest are dropped.
+  static constexpr int kMaxErrorsPerFile = 100;
 
   using Loader = std::function<std::unique_ptr<Asset>(const std::string& path, LoadContext&)>;
 
@@ -146,6 +150,8 @@ class AssetDatabase {
   // Every error since the database was made.
   const LoadResult& result() const { return result_; }
   void AddError(std::string_view file, std::string_view objectPath, std::string_view field, std::string_view message);
+  // Whether further errors for this file are being dropped (callers skip costly messages then).
+  bool ErrorsCapped(std::string_view file) const;
 
  private:
   friend class PrefabBuilder;
@@ -180,6 +186,7 @@ class AssetDatabase {
   std::map<std::string, AssetEntry, std::less<>> assets_;
   std::map<std::string, PrefabEntry, std::less<>> prefabs_;
   LoadResult result_;
+  std::map<std::string, int, std::less<>> errorsPerFile_;
   int loadDepth_ = 0;
   AssetDatabase* previous_ = nullptr;
 };

@@ -78,8 +78,9 @@ void JsonFieldReader::ReportUnclaimed(const Frame& f, std::initializer_list<std:
     for (std::string_view c : f.claimed) known = known || c == key;
     for (std::string_view r : reserved) known = known || r == key;
     if (known) continue;
+    // Suggestions cost a distance per known name; a file of thousands of bad members gets none.
     ++errors_;
-    sink_(path_.With(key.c_str()), "unknown field" + Suggest::DidYouMean(key, f.claimed));
+    sink_(path_.With(key.c_str()), "unknown field" + (errors_ <= 100 ? Suggest::DidYouMean(key, f.claimed) : std::string()));
   }
 }
 

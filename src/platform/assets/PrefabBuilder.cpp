@@ -49,6 +49,12 @@ void Remap(CloneMap& map) {
     if (auto* c = dynamic_cast<Component*>(e.second)) c->Reflect(remap);
 }
 
+size_t SubtreeSize(const GameObject& g) {
+  size_t n = 1;
+  for (Transform* ch : g.transform().children()) n += SubtreeSize(ch->gameObject());
+  return n;
+}
+
 const char* const kObjectMembers[] = {"name", "tag", "active", "transform", "components", "children"};
 const char* const kNestedMembers[] = {"prefab", "name", "tag", "active", "transform", "overrides", "components", "children"};
 
@@ -144,6 +150,12 @@ GameObject* PrefabBuilder::BuildNested(const json& j, Transform* parent) {
     Error(here(shownName.empty() ? prefabPath : shownName), "prefab", reason);
     return nullptr;
   }
+  if (nodes_.size() + SubtreeSize(*tmpl) > AssetDatabase::kMaxObjectsPerFile) {
+    Error(here(shownName.empty() ? tmpl->name : shownName), "prefab",
+          "nesting " + prefabPath + " here takes the file past " + std::to_string(AssetDatabase::kMaxObjectsPerFile) +
+              " objects; nest fewer copies");
+    return nullptr;
+  }
   GameObject* go = CloneDetached(*tmpl, parent, nodes_);
   if (auto n = j.find("name"); n != j.end()) {
     if (n->is_string() && !n->get<std::string>().empty()) go->name = n->get<std::string>();
@@ -235,8 +247,10 @@ void PrefabBuilder::AddComponents(const json& list, GameObject& go) {
     const std::string type = t->get<std::string>();
     const ComponentType* ct = ComponentRegistry::Find(type);
     if (!ct) {
-      Error(path, type, "unknown component type" + Suggest::DidYouMean(type, ComponentNames()) +
-                            "; is its class registered with GAME_REGISTER_COMPONENT?");
+      // Past the cap the line is dropped anyway; skip the costly suggestion.
+      Error(path, type, db_.ErrorsCapped(file_) ? std::string("unknown component type")
+                                                : "unknown component type" + Suggest::DidYouMean(type, ComponentNames()) +
+                                                      "; is its class registered with GAME_REGISTER_COMPONENT?");
       continue;
     }
     Component* c = go.AttachComponent(ct->create());

@@ -5,6 +5,8 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/JsonFieldWriter.h"
 #include "platform/assets/PrefabBuilder.h"
+#include "platform/assets/PrefabWriter.h"
+#include "TempAssets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
@@ -265,4 +267,29 @@ TEST(AssetDatabase, WriterGivesBackTheFieldsAsAPrefabWritesThem) {
             R"("target":{"object":"Model"},"hand":{"object":"Model/Hand"},"buddy":{"object":"Model"},)"
             R"("waypoints":[{"object":"Model"},{"object":"."},null],"settingsSO":"data/Settings.json",)"
             R"("bullet":"prefabs/Bullet.json","stat":{"label":"armour","value":12}})");
+}
+
+TEST(AssetDatabase, PrefabWriterOutputLoadsBackToTheSameTree) {
+  AssetDatabase db(kData);
+  GameObject* room = db.LoadPrefab("prefabs/Room.json");
+  ASSERT_NE(room, nullptr);
+  const nlohmann::ordered_json first = PrefabWriter::ToJson(*room);
+  // Nesting is flattened; the overridden values and the references into the nested copies survive.
+  EXPECT_EQ(first["children"][0]["name"], "Enemy1");
+  EXPECT_EQ(first["children"][0]["tag"], "Boss");
+  EXPECT_EQ(first["components"][0]["target"]["object"], "Enemy1/Model/Hand");
+  EXPECT_EQ(first["children"][0]["children"][0]["components"][0]["speed"], 9.0);
+  EXPECT_EQ(first["children"][0]["children"][0]["children"][0]["active"], false);
+
+  TempAssets dir;
+  dir.Write("prefabs/Flat.json", first.dump(2));
+  dir.Write("data/Settings.json", R"({"type": "ProbeSettings"})");
+  dir.Write("data/Second.json", R"({"type": "ProbeSettings"})");
+  dir.Write("prefabs/Bullet.json", R"({"type": "Prefab", "name": "Bullet"})");
+  AssetDatabase again(dir.dir());
+  GameObject* flat = again.LoadPrefab("prefabs/Flat.json");
+  ASSERT_NE(flat, nullptr);
+  ASSERT_TRUE(again.result().ok()) << again.result().errors[0];
+  EXPECT_EQ(PrefabWriter::ToJson(*flat).dump(), first.dump());
+  EXPECT_EQ(flat->GetComponent<ProbeMover>()->target.Get(), Child(flat, "Enemy1/Model/Hand"));
 }

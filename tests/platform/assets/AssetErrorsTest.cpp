@@ -281,3 +281,30 @@ TEST_F(AssetErrors, RegisteredLoadersReadOtherKindsByExtensionOrType) {
   EXPECT_FLOAT_EQ(loud->volume, 1.f);
   EXPECT_EQ(db.result().errors.back(), "ASSETS: audio/loud.json: ProbeClip.volume: value 3 above maximum 1");
 }
+
+TEST_F(AssetErrors, HostileFilesAreCutShort) {
+  TempAssets dir;
+  // Nesting multiplies objects: the copy that would pass the limit is refused.
+  std::string wide = R"({"type": "Prefab", "name": "Wide", "children": [)";
+  for (int i = 0; i < 998; ++i) wide += std::string(i ? "," : "") + "{}";
+  dir.Write("prefabs/Wide.json", wide + "]}");
+  std::string many = R"({"type": "Prefab", "name": "Many", "children": [)";
+  for (int i = 0; i < 101; ++i) many += std::string(i ? "," : "") + R"({"prefab": "prefabs/Wide.json"})";
+  dir.Write("prefabs/Many.json", many + "]}");
+  // A flood of bad members yields a bounded number of lines.
+  std::string flood = R"({"type": "Prefab", "name": "Flood", "components": [)";
+  for (int i = 0; i < 150; ++i) flood += std::string(i ? "," : "") + R"({"type": "NoSuchType"})";
+  dir.Write("prefabs/Flood.json", flood + "]}");
+  AssetDatabase db(dir.dir());
+
+  ASSERT_NE(db.LoadPrefab("prefabs/Many.json"), nullptr);
+  ASSERT_EQ(db.result().errors.size(), 1u);
+  EXPECT_EQ(db.result().errors[0],
+            "ASSETS: prefabs/Many.json: Many/Wide: prefab: nesting prefabs/Wide.json here takes the file past 100000 objects; "
+            "nest fewer copies");
+  EXPECT_EQ(db.FindPrefab("prefabs/Many.json")->transform().childCount(), 100u);
+
+  db.LoadPrefab("prefabs/Flood.json");
+  ASSERT_EQ(db.result().errors.size(), 1u + 101u);
+  EXPECT_EQ(db.result().errors.back(), "ASSETS: prefabs/Flood.json: more errors follow; fix the ones above first");
+}

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
+#include <random>
 
 #include "PrefsTestSupport.h"
 #include "platform/prefs/FilePrefStore.h"
@@ -287,4 +289,44 @@ TEST(FilePrefStore, ADefaultFolderIsThePerUserDataFolder) {
   }
   if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
   else ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST(FilePrefStore, DamagedFilesOfEveryShapeNeverCrashTheReader) {
+  TempFolder dir;
+  std::string good;
+  {
+    PrefsLog quiet;
+    FilePrefStore s(dir.dir());
+    s.SetString("_playerSave", R"({"playerCoins":750,"playerAvailableHeroes":[{"heroType":1,"heroLevel":2}]})");
+    s.SetString("volume", "0.5");
+    good = dir.Read("prefs.json");
+  }
+  std::remove(dir.Path("prefs.json.bak").c_str());
+  std::mt19937 rng(5);
+  int fromFile = 0, fellBack = 0;
+  for (int i = 0; i < 1500; ++i) {
+    std::string text = good;
+    for (int e = 0, n = 1 + static_cast<int>(rng() % 3); e < n && !text.empty(); ++e) {
+      const size_t at = rng() % text.size();
+      switch (rng() % 4) {
+        case 0: text[at] = static_cast<char>(rng() % 256); break;
+        case 1: text.erase(at, 1 + rng() % 16); break;
+        case 2: text.insert(at, std::string(1 + rng() % 4, "{[\":,}]\\"[rng() % 8])); break;
+        case 3: text.resize(at); break;
+      }
+    }
+    dir.Write("prefs.json", text);
+    PrefsLog log;
+    FilePrefStore s(dir.dir());
+    if (s.loadedFrom() == FilePrefStore::Source::File) {
+      ++fromFile;
+      EXPECT_TRUE(log.lines.empty());
+    } else {
+      ++fellBack;
+      EXPECT_EQ(s.loadedFrom(), FilePrefStore::Source::Empty);
+      EXPECT_EQ(log.lines.size(), 1u);
+    }
+  }
+  EXPECT_GT(fellBack, 1000);
+  EXPECT_GT(fromFile, 0);  // damage inside a value still reads as a (different) flat object
 }
