@@ -1,12 +1,14 @@
 // FreeType loading, SDF glyph rendering and atlas packing (shelves, filled once per glyph).
 #include "platform/ui/Font.h"
 
+#include <filesystem>
 #include <map>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_MODULE_H
 
+#include "platform/assets/AssetDatabase.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -29,6 +31,21 @@ std::map<std::string, std::unique_ptr<Font>>& Fonts() {
   return f;
 }
 
+// A relative path is tried as given, then under the asset database's root, then the source tree's assets/.
+std::string ResolveFont(const std::string& p) {
+  std::error_code ec;
+  if (p.empty() || p[0] == '/' || std::filesystem::exists(p, ec)) return p;
+  if (AssetDatabase* db = AssetDatabase::Current()) {
+    std::string full = db->FullPath(p);
+    if (std::filesystem::exists(full, ec)) return full;
+  }
+#ifdef GAME_SOURCE_DIR
+  std::string src = std::string(GAME_SOURCE_DIR) + "/assets/" + p;
+  if (std::filesystem::exists(src, ec)) return src;
+#endif
+  return p;
+}
+
 std::string& DefaultFontPath() {
   static std::string p = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
   return p;
@@ -43,7 +60,7 @@ Font* Font::Get(const std::string& path) {
   auto& fonts = Fonts();
   if (auto it = fonts.find(p); it != fonts.end()) return it->second.get();
   std::unique_ptr<Font> f(new Font());
-  f->Load(p);
+  f->Load(ResolveFont(p));
   Font* raw = f.get();
   fonts[p] = std::move(f);
   return raw;

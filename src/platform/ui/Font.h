@@ -25,7 +25,8 @@ class Font {
     uint32_t index = 0;  // FreeType glyph index, for kerning
   };
 
-  // One font per path for the run; a font that failed to load draws nothing (and said so once).
+  // One font per path for the run; a relative path is looked up under the assets folder too. A font
+  // that failed to load draws nothing (and said so once).
   static Font* Get(const std::string& path);
   // DejaVu Sans Bold from the system fonts, or the path set here (the build's copy of the game font).
   static const std::string& DefaultPath();

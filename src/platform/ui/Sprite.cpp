@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/assets/AssetDatabase.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -170,3 +171,62 @@ Sprite* Sprite::Find(const std::string& path) {
   cache[path] = std::move(s);
   return raw;
 }
+
+namespace {
+// Reads [a, b, c, d] numbers; false when the member is there but malformed.
+bool Vec4Member(const nlohmann::json& j, const char* name, glm::vec4& out, LoadContext& ctx) {
+  auto it = j.find(name);
+  if (it == j.end()) return true;
+  if (!it->is_array() || it->size() != 4 || !std::all_of(it->begin(), it->end(), [](const auto& x) { return x.is_number(); })) {
+    ctx.Error("", name, "must be four numbers, e.g. [0, 0, 64, 64]");
+    return false;
+  }
+  out = glm::vec4((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), (*it)[3].get<float>());
+  return true;
+}
+
+// A PNG referenced as an asset is a sprite over the whole image.
+std::unique_ptr<Asset> LoadPng(const std::string& path, LoadContext& ctx) {
+  std::shared_ptr<UiTexture> tex = TextureFor(ctx.fullPath);
+  if (tex->width == 0) {
+    ctx.Error("", "", "is not a readable PNG");
+    return nullptr;
+  }
+  auto s = std::make_unique<Sprite>();
+  s->texture = tex;
+  s->rect = glm::vec4(0.f, 0.f, tex->width, tex->height);
+  return s;
+}
+
+// {"type": "Sprite", "texture": "ui/atlas.png", "rect": [x, y, w, h], "border": [l, b, r, t]}: one
+// entry of an atlas; rect counts from the image's top-left, and defaults to the whole image.
+std::unique_ptr<Asset> LoadSpriteJson(const std::string& path, LoadContext& ctx) {
+  const nlohmann::json& j = *ctx.json;
+  auto t = j.find("texture");
+  if (t == j.end() || !t->is_string()) {
+    ctx.Error("", "texture", "missing; name the atlas image, e.g. \"texture\": \"ui/atlas.png\"");
+    return nullptr;
+  }
+  std::shared_ptr<UiTexture> tex = TextureFor(ctx.database.FullPath(t->get<std::string>()));
+  if (tex->width == 0) {
+    ctx.Error("", "texture", "\"" + t->get<std::string>() + "\" is not a readable PNG");
+    return nullptr;
+  }
+  auto s = std::make_unique<Sprite>();
+  s->texture = tex;
+  s->rect = glm::vec4(0.f, 0.f, tex->width, tex->height);
+  if (!Vec4Member(j, "rect", s->rect, ctx) || !Vec4Member(j, "border", s->border, ctx)) return nullptr;
+  if (s->rect.x < 0 || s->rect.y < 0 || s->rect.z <= 0 || s->rect.w <= 0 || s->rect.x + s->rect.z > tex->width ||
+      s->rect.y + s->rect.w > tex->height) {
+    ctx.Error("", "rect", "lies outside the " + std::to_string(tex->width) + "x" + std::to_string(tex->height) + " image");
+    return nullptr;
+  }
+  return s;
+}
+
+const bool registeredLoaders = [] {
+  AssetDatabase::RegisterLoader(Sprite::kAssetTypeName, ".png", LoadPng);
+  AssetDatabase::RegisterLoader(Sprite::kAssetTypeName, Sprite::kAssetTypeName, LoadSpriteJson);
+  return true;
+}();
+}  // namespace

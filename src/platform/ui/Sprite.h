@@ -26,7 +26,10 @@ class Sprite : public Asset {
   glm::vec2 Uv(glm::vec2 fraction) const;
   bool hasBorder() const { return border.x > 0 || border.y > 0 || border.z > 0 || border.w > 0; }
 
-  // "ui/icons.png" is the whole image; "ui/atlas.png#coin" is the entry "coin" of the atlas
+  // Through the asset database (AssetRef<Sprite> fields): "ui/icon.png" is the whole image, and a JSON
+  // file {"type": "Sprite", "texture": "ui/atlas.png", "rect": [x, y, w, h], "border": [l, b, r, t]} one
+  // entry of an atlas.
+  // Directly from code: "ui/icons.png" is the whole image; "ui/atlas.png#coin" is the entry "coin" of the atlas
   // description ui/atlas.json beside the PNG ({"sprites":[{"name","rect":[x,y,w,h],"border":[l,b,r,t]}]}).
   // A relative path is tried as given, then under the source tree's assets/. Null (and one log line)
   // when the file or entry is missing.

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "UiTestWorld.h"
 #include "platform/app/Screenshot.h"
+#include "platform/assets/AssetDatabase.h"
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Font.h"
@@ -270,4 +272,28 @@ TEST(Sprite, FindsWholeImagesAndAtlasEntriesAndReportsMissingOnesOnce) {
   w.canvas->BuildMesh(mesh);
   ASSERT_EQ(mesh.vertices().size(), 4u);
   EXPECT_EQ(mesh.vertices()[0].shade, static_cast<float>(UiShade::Solid));
+}
+
+TEST(Sprite, LoadsThroughTheAssetDatabaseAsWholeImagesOrAtlasEntries) {
+  const std::string root = ::testing::TempDir() + "ui_sprite_assets";
+  std::filesystem::create_directories(root + "/ui");
+  std::vector<uint8_t> rgba(128 * 64 * 4, 200);
+  ASSERT_TRUE(Screenshot::WritePng(root + "/ui/atlas.png", 128, 64, rgba.data()));
+  std::ofstream(root + "/ui/coin.json") << R"({"type": "Sprite", "texture": "ui/atlas.png", "rect": [64, 0, 64, 64], "border": [4, 4, 4, 4]})";
+  std::ofstream(root + "/ui/bad.json") << R"({"type": "Sprite", "texture": "ui/atlas.png", "rect": [100, 0, 64, 64]})";
+  AssetDatabase db(root);
+  Sprite* whole = db.Load<Sprite>("ui/atlas.png");
+  Sprite* coin = db.Load<Sprite>("ui/coin.json");
+  ASSERT_NE(whole, nullptr);
+  ASSERT_NE(coin, nullptr);
+  EXPECT_EQ(whole->size(), glm::vec2(128.f, 64.f));
+  EXPECT_EQ(coin->rect, glm::vec4(64.f, 0.f, 64.f, 64.f));
+  EXPECT_TRUE(coin->hasBorder());
+  EXPECT_EQ(coin->texture, whole->texture);
+  EXPECT_TRUE(db.result().ok());
+  Log::SetQuiet(true);
+  EXPECT_EQ(db.Load<Sprite>("ui/bad.json"), nullptr);
+  Log::SetQuiet(false);
+  ASSERT_FALSE(db.result().ok());
+  EXPECT_NE(db.result().errors.back().find("outside"), std::string::npos) << db.result().errors.back();
 }
