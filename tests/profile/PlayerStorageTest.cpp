@@ -1,0 +1,141 @@
+// The profile store: first start, save and reload, saves before loading, and repaired loads.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/GameManager.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/MemoryPrefStore.h"
+#include "presentation/SoundManager.h"
+#include "presentation/VibrationController.h"
+#include "profile/PlayerJson.h"
+#include "profile/PlayerStorage.h"
+
+namespace {
+
+const char* const kKey = "_playerSave";
+const char* const kNewProfileText =
+    R"({"playerCoins":0,"playerAvailableHeroes":[{"heroType":1,"heroLevel":1,"heroProgress":0}],"currentHero":1,)"
+    R"("nextHero":1,"playerCurrentMission":1,"playerAllMission":0,"playerExp":0,"isMusicOn":true,"isSoundOn":true,)"
+    R"("isVibrationOn":true})";
+
+class PlayerStorageTest : public ::testing::Test {
+ protected:
+  PlayerStorageTest() {
+    GameManager::PlayerLoadedAction.Add(this, &PlayerStorageTest::OnLoaded);
+    logSink = Log::AddSink([this](std::string_view l) { logLines.emplace_back(l); });
+    Log::SetQuiet(true);
+    // Switches start the other way round, so a test sees the load set them.
+    SoundManager::CanPlayMusic = SoundManager::CanPlaySounds = VibrationController::CanVibration = false;
+  }
+  ~PlayerStorageTest() override {
+    GameManager::PlayerLoadedAction.Remove(this, &PlayerStorageTest::OnLoaded);
+    Log::RemoveSink(logSink);
+    Log::SetQuiet(false);
+    SoundManager::CanPlayMusic = SoundManager::CanPlaySounds = VibrationController::CanVibration = true;
+  }
+  void OnLoaded() {
+    ++loadedEvents;
+    heroesWhenLoaded = storage.ConcretePlayer().GetPlayerHeroes().size();
+  }
+
+  MemoryPrefStore prefs;
+  PlayerStorage storage;
+  int loadedEvents = 0;
+  size_t heroesWhenLoaded = 0;
+  std::vector<std::string> logLines;
+  int logSink = 0;
+};
+
+TEST_F(PlayerStorageTest, FirstStartGivesTheNewProfileAndWritesNothing) {
+  for (bool storedEmpty : {false, true}) {
+    if (storedEmpty) prefs.SetString(kKey, "");
+    storage.LoadPlayer();
+    EXPECT_EQ(PlayerJson::Write(storage.ConcretePlayer()), kNewProfileText);
+    EXPECT_TRUE(SoundManager::CanPlayMusic);
+    EXPECT_TRUE(SoundManager::CanPlaySounds);
+    EXPECT_TRUE(VibrationController::CanVibration);
+    EXPECT_EQ(prefs.GetString(kKey, "absent"), storedEmpty ? "" : "absent");
+    EXPECT_FALSE(prefs.HasKey(storage.BrokenSaveKey()));
+    EXPECT_TRUE(logLines.empty());
+  }
+  EXPECT_EQ(loadedEvents, 2);
+  storage.SavePlayer();
+  EXPECT_EQ(prefs.GetString(kKey), kNewProfileText);
+}
+
+TEST_F(PlayerStorageTest, FullProfileSavedAndLoadedAgain) {
+  storage.LoadPlayer();
+  Player& p = storage.ConcretePlayer();
+  p.ChangeCoins(750);
+  p.SetNextHero(HeroType::Thor);
+  p.SetNextHero(HeroType::Collos);
+  p.StartLevel();
+  p.EndLevel(LevelResult::Victory);
+  p.SetVibrationtatus(false);
+  p.EndLevel(LevelResult::Defeat);
+  const std::string saved = PlayerJson::Write(p);
+  storage.SavePlayer();
+  ASSERT_EQ(prefs.GetString(kKey), saved);
+
+  PlayerStorage other;  // a new run: the same asset, fresh in memory
+  other.LoadPlayer();
+  const Player& q = other.ConcretePlayer();
+  EXPECT_EQ(PlayerJson::Write(q), saved);
+  EXPECT_EQ(q.PlayerCoins(), 750);
+  ASSERT_EQ(q.GetPlayerHeroes().size(), 3u);
+  EXPECT_EQ(q.GetPlayerHeroes()[1].GetHeroType(), HeroType::Thor);
+  EXPECT_EQ(q.GetPlayerHeroes()[2].GetHeroType(), HeroType::Collos);
+  EXPECT_EQ(q.GetPlayerHeroes()[2].GetHeroProgress(), 1);
+  EXPECT_EQ(q.GetCurrentHero(), HeroType::Collos);
+  EXPECT_EQ(q.LastLevelResult, LevelResult::Victory);
+  EXPECT_FALSE(VibrationController::CanVibration);
+  EXPECT_TRUE(SoundManager::CanPlayMusic);
+  EXPECT_EQ(loadedEvents, 2);
+}
+
+TEST_F(PlayerStorageTest, SaveBeforeTheFirstLoadWritesNothing) {
+  const std::string stored = R"({"playerCoins":99})";
+  prefs.SetString(kKey, stored);
+  storage.SavePlayer();
+  EXPECT_EQ(prefs.GetString(kKey), stored);
+  EXPECT_FALSE(storage.IsLoaded());
+}
+
+// Whatever is stored, the load ends with a usable profile and the game flow goes on.
+TEST_F(PlayerStorageTest, UnreadableStoredTextIsRepairedKeptAndLoggedOnce) {
+  struct Case {
+    const char* text;
+    int coins;  // of the repaired profile
+  };
+  const Case cases[] = {
+      {"not json at all", 0},
+      {R"({"playerCoins":40,"playerAvailableHeroes":[{"heroType":1,"heroLevel":1,"heroProgress":0}]})", 40},
+      {R"({"playerCoins":40,"playerAvailableHeroes":[{"heroType":77,"heroLevel":1,"heroProgress":0}],"currentHero":1,)"
+       R"("nextHero":1,"playerCurrentMission":3,"playerAllMission":0,"playerExp":0,"isMusicOn":true,"isSoundOn":true,)"
+       R"("isVibrationOn":true})",
+       40},
+      {"[]", 0},
+  };
+  for (const Case& c : cases) {
+    MemoryPrefStore store;  // the current store for this case
+    store.SetString(kKey, c.text);
+    PlayerStorage s;
+    logLines.clear();
+    const int before = loadedEvents;
+    s.LoadPlayer();
+    EXPECT_EQ(loadedEvents, before + 1) << c.text;
+    EXPECT_EQ(s.ConcretePlayer().PlayerCoins(), c.coins) << c.text;
+    ASSERT_FALSE(s.ConcretePlayer().GetPlayerHeroes().empty());
+    EXPECT_EQ(store.GetString(s.BrokenSaveKey()), c.text);
+    EXPECT_EQ(store.GetString(kKey), c.text) << "nothing is overwritten until the next save";
+    ASSERT_EQ(logLines.size(), 1u) << c.text;
+    EXPECT_NE(logLines[0].find("PROFILE:"), std::string::npos);
+    s.SavePlayer();
+    EXPECT_EQ(store.GetString(kKey), PlayerJson::Write(s.ConcretePlayer()));
+    EXPECT_EQ(store.GetString(s.BrokenSaveKey()), c.text);
+  }
+}
+
+}  // namespace
