@@ -4,7 +4,9 @@
 #include <map>
 #include <string>
 
+#include "platform/assets/AssetDatabase.h"
 #include "platform/core/Log.h"
+#include "rooms/PlatformController.h"
 #include "platform/core/Random.h"
 #include "world/PlatformsStorage.h"
 
@@ -153,4 +155,29 @@ TEST(PlatformsStorage, LoadCheckNamesEachBadSetting) {
   EXPECT_TRUE(has("no Normal Start room"));
   EXPECT_TRUE(has("no Normal Regular room"));
   EXPECT_TRUE(has("no Normal Finish room"));
+}
+
+TEST(PlatformsStorage, TheCatalogueFileLoadsWithEveryFieldByItsName) {
+  AssetDatabase db(std::string(GAME_SOURCE_DIR) + "/tests/world/data");
+  PlatformsStorage* s = db.Load<PlatformsStorage>("data/PlatformsStorage.json");
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(db.result().ok());
+  const PlatformsBaseSettings& b = s->PlatformsSettings();
+  EXPECT_EQ(b.NormalLevel(), 5);
+  EXPECT_EQ(b.EasyPlatformCount().y, 3);
+  EXPECT_EQ(b.NormalPlatformCount().x, 2);
+  ASSERT_EQ(b.worldColors.size(), 1u);
+  EXPECT_NEAR(b.worldColors[0].GetFogColor().b, 0x40 / 255.f, 1e-3f);
+  EXPECT_EQ(b.worldColors[0].GetFinishColor(), Color(0.9f, 0.8f, 0.1f, 1.f));
+  ASSERT_EQ(s->platformsContainer.size(), 4u);
+  const Platform& easy = s->platformsContainer[2];
+  EXPECT_EQ(easy.GetPlatformType(), PlatformType::Regular);
+  EXPECT_EQ(easy.GetPlatformDifficult(), PlatformDifficult::Easy);
+  EXPECT_EQ(easy.GetPlatformSize(), 30.f);
+  for (const Platform& p : s->platformsContainer) {
+    ASSERT_TRUE(p.GetPlatformPrefab());
+    EXPECT_NE(p.GetPlatformPrefab().Get()->GetComponent<PlatformController>(), nullptr);
+  }
+  // Both regular entries name one file: one template.
+  EXPECT_EQ(s->platformsContainer[1].GetPlatformPrefab().Get(), easy.GetPlatformPrefab().Get());
 }
