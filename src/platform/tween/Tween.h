@@ -59,6 +59,10 @@ TweenHandle ShakeRotation(Transform& t, float duration, const glm::vec3& strengt
 // A value behind a getter and a setter, bound to a target object (a Slider, a RectTransform): the tween
 // ends silently when the target is destroyed and Kill(target) stops it. The getter is read once, when
 // the tween starts; the setter runs on each pass. Captures up to 32 bytes are stored without allocating.
+// A setter only sets: it must not kill or complete tweens (its own record would be cleared under it).
+//   Tween::To(slider, [slider] { return slider->value; }, [slider](float v) { slider->SetValue(v); }, 1.f, 2.f);
+//   Tween::Shake2D(rect, [rect] { return rect->anchoredPosition; },
+//                  [rect](glm::vec2 p) { rect->anchoredPosition = p; }, 1.f, 10.f, 4, 90.f, false, true);
 using Getter4 = SmallFunction<glm::vec4(), 32>;
 using Setter4 = SmallFunction<void(const glm::vec4&), 32>;
 TweenHandle Value(Object* target, int dims, Getter4 get, Setter4 set, const glm::vec4& end, float duration);
