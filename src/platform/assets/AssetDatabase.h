@@ -139,8 +139,8 @@ class AssetDatabase {
   GameObject* FindPrefab(std::string_view path) const;
 
   // Instantiates the scene file's root objects into `scene` in file order, references between them
-  // kept; their hooks run once every object is wired. Nothing is instantiated when the file, or
-  // anything it needs, has an error. Returns the errors of this load (they are in result() too).
+  // kept; their hooks run once every object is wired. Nothing is instantiated when this load finds an
+  // error (in the file or in anything it loads). Returns the errors of this load (also in result()).
   LoadResult LoadScene(std::string_view path, Scene& scene);
 
   // Loads every .json file under the folder (a scene is built and checked, not instantiated), so a

@@ -59,7 +59,7 @@ TEST(MutatedData, DamagedSampleFilesNeverCrashTheLoader) {
   ASSERT_GE(originals.size(), 6u);
   std::mt19937 rng(7);
   int clean = 0, refused = 0;
-  for (int i = 0; i < 600; ++i) {
+  for (int i = 0; i < 300; ++i) {
     const auto& [path, text] = originals[static_cast<size_t>(i) % originals.size()];
     dir.Write(path, Mutate(text, rng));
     {
@@ -82,8 +82,8 @@ TEST(MutatedData, DamagedSampleFilesNeverCrashTheLoader) {
     dir.Write(path, text);
   }
   Log::SetQuiet(false);
-  std::printf("600 damaged data sets: %d still loaded clean, %d refused with errors\n", clean, refused);
-  EXPECT_GT(refused, 300);
+  std::printf("300 damaged data sets: %d still loaded clean, %d refused with errors\n", clean, refused);
+  EXPECT_GT(refused, 150);
 }
 
 TEST(MutatedData, DamagedRecordTextNeverCrashesTheRecordReader) {

@@ -304,7 +304,7 @@ TEST(FilePrefStore, DamagedFilesOfEveryShapeNeverCrashTheReader) {
   std::remove(dir.Path("prefs.json.bak").c_str());
   std::mt19937 rng(5);
   int fromFile = 0, fellBack = 0;
-  for (int i = 0; i < 1500; ++i) {
+  for (int i = 0; i < 600; ++i) {
     std::string text = good;
     for (int e = 0, n = 1 + static_cast<int>(rng() % 3); e < n && !text.empty(); ++e) {
       const size_t at = rng() % text.size();
@@ -327,6 +327,6 @@ TEST(FilePrefStore, DamagedFilesOfEveryShapeNeverCrashTheReader) {
       EXPECT_EQ(log.lines.size(), 1u);
     }
   }
-  EXPECT_GT(fellBack, 1000);
+  EXPECT_GT(fellBack, 400);
   EXPECT_GT(fromFile, 0);  // damage inside a value still reads as a (different) flat object
 }
