@@ -103,6 +103,7 @@ BulletWorld::BulletWorld(PhysicsWorld& o)
   // Static colliders' bounds are refreshed only when they move.
   world.setForceUpdateAllAabbs(false);
   bodies.reserve(256);
+  pending.reserve(128);
   prevPairs.reserve(256);
   curPairs.reserve(256);
   events.reserve(64);
@@ -135,12 +136,19 @@ PhysicsBody* BulletWorld::Create(Collider& c) {
   b->collider = &c;
   b->index = bodies.size();
   bodies.push_back(b);
-  Build(*b);
+  pending.push_back(b);
   return b;
+}
+
+void BulletWorld::FlushPending() {
+  for (size_t i = 0; i < pending.size(); ++i)
+    if (!pending[i]->object) Build(*pending[i]);
+  pending.clear();
 }
 
 void BulletWorld::Destroy(PhysicsBody* b) {
   Unbuild(*b);
+  if (!pending.empty()) pending.erase(std::remove(pending.begin(), pending.end(), b), pending.end());
   const size_t i = b->index;
   bodies[i] = bodies.back();
   bodies[i]->index = i;
@@ -408,6 +416,9 @@ void BulletWorld::ApplyRigidbodyParams(PhysicsBody& b, bool force) {
                                     (k & FreezePositionZ) ? 0.f : 1.f));
     body->setAngularFactor(btVector3((k & FreezeRotationX) ? 0.f : 1.f, (k & FreezeRotationY) ? 0.f : 1.f,
                                      (k & FreezeRotationZ) ? 0.f : 1.f));
+    // Bullet filters forces by the factors, not velocities already held.
+    body->setLinearVelocity(body->getLinearVelocity() * body->getLinearFactor());
+    body->setAngularVelocity(body->getAngularVelocity() * body->getAngularFactor());
     b.builtConstraints = k;
   }
 }

@@ -96,7 +96,10 @@ class BulletWorld {
 
   static PhysicsBody* BodyOf(const btCollisionObject* o) { return static_cast<PhysicsBody*>(o->getUserPointer()); }
 
+  // The body is built at the next FlushPending, so fields set right after AddComponent are seen.
   PhysicsBody* Create(Collider& c);
+  // Builds the bodies created since the last call; every step, query and move calls it first.
+  void FlushPending();
   void Destroy(PhysicsBody* b);
   // Rebuilds the Bullet object when the collider's kind changed (a Rigidbody came or went, a trigger
   // flag flipped, a capsule turned its axis).
@@ -132,6 +135,7 @@ class BulletWorld {
   btDiscreteDynamicsWorld world;
 
   std::vector<PhysicsBody*> bodies;
+  std::vector<PhysicsBody*> pending;
   std::vector<ContactPair> prevPairs, curPairs;
   std::vector<ContactEvent> events;
 

@@ -202,6 +202,7 @@ CollisionFlags CharacterController::Move(const glm::vec3& motionIn) {
   }
   if (minMoveDistance > 0 && glm::length(motionIn) < minMoveDistance) return CollisionFlags::None;
   BulletWorld& bw = runtime_.world->bullet();
+  bw.FlushPending();
   bw.FollowIfChanged(*body);  // teleported or edited since the last move
   if (!body->shapeValid || !body->inWorld) return CollisionFlags::None;
 

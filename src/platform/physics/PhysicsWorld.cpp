@@ -142,12 +142,14 @@ void PhysicsWorld::Attach(Rigidbody& rb) {
   for (auto& comp : rb.gameObject().components()) {
     auto* c = dynamic_cast<Collider*>(comp.get());
     if (!c || c->isTrigger || c->isController() || c->runtime_.world != this || !c->runtime_.body) continue;
+    if (!c->runtime_.body->object) return;  // not built yet: it takes the Rigidbody when it is
     bullet_->Rebuild(*c->runtime_.body);
     if (rb.runtime_.body) return;
   }
 }
 
 void PhysicsWorld::Detach(Rigidbody& rb) {
+  // A body still waiting to be built will be built without it.
   if (PhysicsBody* b = rb.runtime_.body) bullet_->Rebuild(*b);
 }
 
@@ -156,6 +158,7 @@ void PhysicsWorld::OnInput(float) { accumulator_ += Time::deltaTime; }
 void PhysicsWorld::OnFixedStep(float fixedDt) {
   accumulator_ -= fixedDt;
   BulletWorld& bw = *bullet_;
+  bw.FlushPending();
   for (size_t i = 0; i < bw.bodies.size(); ++i) bw.SyncBeforeStep(*bw.bodies[i], fixedDt);
   bw.world.stepSimulation(fixedDt, 0, fixedDt);
   for (size_t i = 0; i < bw.bodies.size(); ++i) bw.WriteBack(*bw.bodies[i]);
@@ -221,6 +224,7 @@ void PhysicsWorld::Deliver() {
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit* hit,
                            const QueryFilter& filter) const {
+  bullet_->FlushPending();
   glm::vec3 dir;
   if (!ValidQuery(origin, direction, maxDistance, dir)) return false;
   maxDistance = std::min(maxDistance, kFarAway);
@@ -234,6 +238,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
 
 bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
                               RaycastHit* hit, const QueryFilter& filter) const {
+  bullet_->FlushPending();
   glm::vec3 dir;
   if (!ValidQuery(origin, direction, maxDistance, dir) || !std::isfinite(radius) || radius <= 0) return false;
   maxDistance = std::min(maxDistance, kFarAway);
@@ -249,6 +254,7 @@ bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::
 
 int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& results,
                                 const QueryFilter& filter) const {
+  bullet_->FlushPending();
   results.clear();
   if (!Math::IsFinite(center) || !std::isfinite(radius) || radius <= 0) return 0;
   btSphereShape sphere(radius);

@@ -52,7 +52,7 @@ void Rigidbody::SetVelocity(const glm::vec3& v) {
   }
   runtime_.velocity = v;
   if (btRigidBody* b = DynamicBody(runtime_.body)) {
-    b->setLinearVelocity(ToBt(v));
+    b->setLinearVelocity(ToBt(v) * b->getLinearFactor());  // frozen axes keep no speed
     b->activate(true);
   }
 }
@@ -72,7 +72,7 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
   }
   runtime_.angularVelocity = w;
   if (btRigidBody* b = DynamicBody(runtime_.body)) {
-    b->setAngularVelocity(ToBt(w));
+    b->setAngularVelocity(ToBt(w) * b->getAngularFactor());
     b->activate(true);
   }
 }
