@@ -141,8 +141,8 @@ void PlatformController::ComplitPlatform() {
   isActive = false;
   isClosed = false;
   if (CompliteBattleAction.HasHandlers()) CompliteBattleAction.Raise();
-  Transform* exit = ExitOf(platformDirection);
   if (platformDirection == Direction::None) return;
+  Transform* exit = ExitOf(platformDirection);
   if (exit) exit->gameObject().SetActive(true);
   currentTarget.Set(exit, TargetType::Point);
 }

@@ -9,6 +9,11 @@
 #include "rooms/PlatformController.h"
 #include "rooms/RoomFixture.h"
 
+#if __has_include("enemies/EnemyController.h")
+#include "enemies/EnemyController.h"
+#define TEST_ENEMY_DEATH_EVENT 1
+#endif
+
 namespace {
 class FixturePlayer : public Component {
   GAME_COMPONENT(FixturePlayer)
@@ -321,3 +326,23 @@ TEST_F(RoomTest, ARoomWithNoExitDirectionEndsItsBattleWithoutShowingAnExit) {
   pc->CloseDoor();
   EXPECT_EQ(events.complitePlatform, 1);
 }
+
+#ifdef TEST_ENEMY_DEATH_EVENT
+TEST_F(RoomTest, AnEnemyDeathEventEndsTheBattleOfTheRoomThatRunsOne) {
+  RoomEvents events;
+  PlatformController* fighting = Spawn({PlatformType::Regular, 30.f, {{0, 0, 0}, {2, 0, 0}}});
+  PlatformController* waiting = Spawn({PlatformType::Regular, 30.f, {{0, 0, 0}}});
+  fighting->ConfigPlatform(Direction::Left);
+  fighting->SetActivePlatform();
+  fighting->OpenPlatform();
+  fighting->ClosePlatform();
+  Enemy(fighting, 0)->awake = false;
+  EnemyController::EnemyDeathAction.Raise();
+  EXPECT_EQ(events.compliteBattle, 0);
+  Enemy(fighting, 1)->awake = false;
+  EnemyController::EnemyDeathAction.Raise();
+  EXPECT_EQ(events.compliteBattle, 1);
+  EXPECT_TRUE(Shown(fighting->leftExit));
+  EXPECT_FALSE(waiting->isActive);
+}
+#endif

@@ -466,3 +466,23 @@ TEST_F(GeneratorTest, OnlyNormalTemplatesArePlaced) {
     }
   }
 }
+
+TEST_F(GeneratorTest, ASecondPreparationBeforeTheStartReplacesTheFirstAndADestroyedGeneratorNeverStarts) {
+  LevelEvents events;
+  GameManager::LevelPrepareAction.Raise();
+  std::vector<Ref<PlatformController>> first = generator->platforms;
+  GameManager::LevelPrepareAction.Raise();  // a restart in the same frame
+  world->Step(1.f / 60.f);
+  EXPECT_EQ(events.start, 1);
+  for (auto& r : first) EXPECT_FALSE(r);
+  for (auto& r : generator->platforms) EXPECT_TRUE(r);
+  EXPECT_TRUE(Room(1)->isActive);
+
+  // Destroyed between the preparation and the next frame (the scene's end-of-frame flush, run here).
+  GameManager::LevelPrepareAction.Raise();
+  Destroy(generatorObject);
+  world->scene().FlushDestroys();
+  world->Step(1.f / 60.f);
+  world->Step(1.f / 60.f);
+  EXPECT_EQ(events.start, 1);
+}
