@@ -37,7 +37,8 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
          "leak:libEGL_mesa.so\n"
          "leak:libgallium\n"
          "leak:swrast_dri.so\n"
-         "leak:libSDL2-2.0.so\n";
+         "leak:libSDL2-2.0.so\n"
+         "leak:libdbus-1.so\n";
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -42,10 +42,14 @@ class World {
     return true;
   }
 
+  // Keeps an object alive until after the services are gone (asset database, preference store).
+  void Keep(std::shared_ptr<void> object) { kept_.push_back(std::move(object)); }
+
   void Pause(bool paused) { scene_->BroadcastApplicationPause(paused); }
   void Quit() { scene_->BroadcastApplicationQuit(); }
 
  private:
+  std::vector<std::shared_ptr<void>> kept_;  // destroyed last
   std::vector<std::unique_ptr<FrameService>> services_;
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<FrameLoop> loop_;
