@@ -8,6 +8,7 @@
 #include "game/GameManager.h"
 #include "platform/app/World.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/routine/RoutineRunner.h"
 #include "platform/tween/TweenRunner.h"
@@ -74,6 +75,9 @@ void BM_PrepareLevel(benchmark::State& state) {
   for (auto _ : state) {
     const size_t before = s.physics->bodyCount();
     GameManager::LevelPrepareAction.Raise();
+    // The physics world builds new bodies at its next step or query; one short ray builds them here
+    // so the figure includes them.
+    benchmark::DoNotOptimize(Physics::Raycast({0, 50, 0}, {0, 1, 0}, 1.f));
     state.PauseTiming();
     // Bodies join the physics world as their colliders are enabled, inside the measured call.
     bodiesBuilt = s.physics->bodyCount() - before;
