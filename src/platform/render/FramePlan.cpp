@@ -132,16 +132,17 @@ void FramePlanner::Build(FramePlan& plan, int widthPx, int heightPx) {
     for (uint32_t i = 0; i < records_.size(); ++i) {
       const Record& rec = records_[i];
       if (!rec.renderer->castShadows || rec.material->transparent || !lightBox.Sees(rec.centre, rec.radius)) continue;
-      items_.push_back({i, rec.mesh->id(), 0.f, 0, false});
+      items_.push_back({i, rec.mesh->shadowMesh()->id(), 0.f, 0, false});
     }
     plan.shadowCasters = static_cast<int>(items_.size());
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.meshId < b.meshId; });
     for (const Item& it : items_) {
       const Record& rec = records_[it.record];
+      Mesh* caster = rec.mesh->shadowMesh();
       const auto index = static_cast<uint32_t>(plan.instances.size());
       Emit(plan, rec);
-      if (!plan.shadowBatches.empty() && plan.shadowBatches.back().mesh == rec.mesh) ++plan.shadowBatches.back().count;
-      else plan.shadowBatches.push_back({rec.mesh, index, 1, false});
+      if (!plan.shadowBatches.empty() && plan.shadowBatches.back().mesh == caster) ++plan.shadowBatches.back().count;
+      else plan.shadowBatches.push_back({caster, index, 1, false});
     }
   }
 

@@ -23,6 +23,17 @@ std::vector<std::unique_ptr<Mesh>>& Owned() {
 }
 uint32_t gNextId = 1;
 
+// Coarse versions of the curved builtins for the shadow pass; false when the shape needs none.
+bool MakeShadowProxy(std::string_view kind, MeshData& out) {
+  if (kind == "sphere") out = Primitives::Sphere(12, 8);
+  else if (kind == "cylinder") out = Primitives::Cylinder(12);
+  else if (kind == "capsule") out = Primitives::Capsule(12, 6);
+  else if (kind == "cone") out = Primitives::Cone(12);
+  else if (kind == "torus") out = Primitives::Torus(0.15f, 16, 6);
+  else return false;
+  return true;
+}
+
 bool MakeBuiltin(std::string_view kind, MeshData& out) {
   if (kind == "box" || kind == "cube") out = Primitives::Box();
   else if (kind == "sphere") out = Primitives::Sphere();
@@ -69,8 +80,13 @@ Mesh* Mesh::Get(std::string_view name) {
   if (Mesh* m = Find(name)) return m;
   constexpr std::string_view kBuiltin = "builtin:";
   MeshData data;
-  if (name.substr(0, kBuiltin.size()) == kBuiltin && MakeBuiltin(name.substr(kBuiltin.size()), data))
-    return Create(name, std::move(data));
+  if (name.substr(0, kBuiltin.size()) == kBuiltin && MakeBuiltin(name.substr(kBuiltin.size()), data)) {
+    Mesh* m = Create(name, std::move(data));
+    MeshData proxy;
+    if (MakeShadowProxy(name.substr(kBuiltin.size()), proxy))
+      m->SetShadowProxy(Create(std::string(name) + "#shadow", std::move(proxy)));
+    return m;
+  }
   if (AssetDatabase* db = AssetDatabase::Current(); db && name.ends_with(".json"))
     if (Mesh* m = db->Load<Mesh>(name)) return m;
   Log::Write("RENDER: no mesh named '%.*s'; create or load it first, or use builtin:box, sphere, cylinder, "
@@ -133,6 +149,8 @@ void Mesh::OnLoaded() {
                  "capsule, cone, plane, quad or torus",
                  assetPath.c_str(), primitive_.c_str());
     SetData(std::move(d));
+    MeshData proxy;
+    if (MakeShadowProxy(primitive_, proxy)) SetShadowProxy(Create(assetPath + "#shadow", std::move(proxy)));
     return;
   }
   d.positions = std::move(data_.positions);

@@ -43,6 +43,11 @@ class Mesh : public DataAsset {
   // Local bounds; a mesh with no vertices has a zero box at the origin.
   const glm::vec3& boundsMin() const { return boundsMin_; }
   const glm::vec3& boundsMax() const { return boundsMax_; }
+  // What the shadow pass draws for this mesh: a coarser copy for the curved builtins (their shadows are
+  // blurred anyway, and the vertex work is half a frame on software GL), otherwise the mesh itself.
+  Mesh* shadowMesh() { return shadowProxy_ ? shadowProxy_ : this; }
+  void SetShadowProxy(Mesh* proxy) { shadowProxy_ = proxy; }
+
   // Dense id for the GPU side's tables, and a version bumped on every SetData.
   uint32_t id() const { return id_; }
   uint32_t version() const { return version_; }
@@ -60,6 +65,7 @@ class Mesh : public DataAsset {
   std::string primitive_;
   std::vector<int> dataIndices_;  // the indices as data writes them (ints), kept equal to data_.indices
   glm::vec3 boundsMin_{0.f}, boundsMax_{0.f};
+  Mesh* shadowProxy_ = nullptr;
   uint32_t id_ = 0;
   uint32_t version_ = 1;
 };

@@ -61,6 +61,12 @@ TEST_F(NullRenderFixture, BatchesByMeshWhateverTheMaterial) {
   EXPECT_EQ(s.shadowDrawCalls, 3);
   EXPECT_EQ(s.shadowCasters, 300);
   EXPECT_EQ(s.culled, 0);
+  // Curved shapes cast their shadows with a coarse copy; the box is coarse already.
+  for (const DrawBatch& b : renderer.lastPlan().shadowBatches) {
+    const bool box = b.mesh == Mesh::Get("builtin:box");
+    EXPECT_TRUE(box || b.mesh == Mesh::Get("builtin:sphere")->shadowMesh() || b.mesh == Mesh::Get("builtin:cylinder")->shadowMesh());
+    if (!box) EXPECT_LT(b.mesh->vertexCount(), Mesh::Get(b.mesh->assetPath.substr(0, b.mesh->assetPath.find('#')))->vertexCount());
+  }
 }
 
 TEST_F(NullRenderFixture, OnlyWhatTheCameraSeesIsDrawnAndDisabledRenderersAreNot) {
