@@ -1,13 +1,21 @@
-// The game's entry point.
+// The game's entry point: a portrait window (or offscreen frames), the engine, the scene, the frame loop.
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
-#include "platform/core/FrameLoop.h"
-#include "platform/core/Scene.h"
+#include "platform/app/CommandLine.h"
+#include "platform/app/GameRunner.h"
 
 int main(int argc, char** argv) {
-  Scene scene;
-  FrameLoop loop(scene);
-  for (int i = 0; i < 10; ++i) loop.Tick(1.f / 60.f, 1.f / 60.f);
-  std::printf("game: ran 10 frames headless\n");
-  return 0;
+  CommandLine cmd = CommandLine::Parse(argc, argv);
+  if (cmd.help) {
+    std::fputs(CommandLine::Usage(), stdout);
+    return 0;
+  }
+  if (!cmd.errors.empty()) {
+    for (auto& e : cmd.errors) std::fprintf(stderr, "game: %s\n", e.c_str());
+    std::fputs(CommandLine::Usage(), stderr);
+    return 2;
+  }
+  return RunGame(cmd);
 }
