@@ -65,14 +65,15 @@ struct SdlApp::Sdl {
 
 SdlApp::SdlApp(const SdlAppConfig& config) : config_(config), sdl_(std::make_unique<Sdl>()), previous_(gCurrent) {
   gCurrent = this;
-  if (config.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // Override priority: --headless, and the fallback below, win over a driver named in the environment.
+  if (config.headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
   // Touch makes its own pointer events; the copies SDL would synthesise as mouse events are dropped below.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   bool inited = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) == 0;
   if (!inited && !config.headless) {
     // No display could be opened: try again without one.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     inited = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   }
   sdl_->inited = inited;
