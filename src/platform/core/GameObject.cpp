@@ -30,22 +30,44 @@ void GameObject::SetActive(bool active) {
   PropagateActive(p ? p->gameObject().activeInHierarchy_ : true);
 }
 
-void GameObject::PropagateActive(bool parentActive) {
+namespace {
+// Scratch lists for the activation walk, one per nesting level (a hook may activate other objects), kept
+// between walks so activating a pooled object does not allocate once warm.
+std::vector<std::vector<GameObject*>> gActivationLists;
+size_t gActivationDepth = 0;
+}  // namespace
+
+void GameObject::CollectActivation(bool parentActive, std::vector<GameObject*>& changed) {
   const bool now = parentActive && activeSelf_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
-  // Index loops: a hook may add components or children; those added are handled by their own attach.
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i].get();
-    if (c->destroyPending_) continue;
-    if (now) scene_->AwakeAndEnable(c);
-    else if (c->enableCalled_) scene_->DisableComponent(c);
-    // A hook may have toggled us again; the nested call already did the rest of the walk.
-    if (activeInHierarchy_ != now) return;
+  changed.push_back(this);
+  for (size_t i = 0; i < transform_.childCount(); ++i)
+    transform_.GetChild(i)->gameObject().CollectActivation(now, changed);
+}
+
+void GameObject::PropagateActive(bool parentActive) {
+  // Two passes: the whole subtree changes state first, then the hooks run in hierarchy order, so an
+  // Awake or OnEnable already sees its children active (GetComponentsInChildren finds them).
+  if (gActivationDepth >= gActivationLists.size()) gActivationLists.emplace_back();
+  const size_t level = gActivationDepth++;
+  gActivationLists[level].clear();
+  CollectActivation(parentActive, gActivationLists[level]);
+  for (size_t k = 0; k < gActivationLists[level].size(); ++k) {
+    GameObject* g = gActivationLists[level][k];
+    const bool now = g->activeInHierarchy_;
+    // Index loop: a hook may add components; those run their own hooks when attached.
+    for (size_t i = 0; i < g->components_.size(); ++i) {
+      Component* c = g->components_[i].get();
+      if (c->destroyPending_) continue;
+      // A hook may have toggled this object again; the nested walk did the rest of the work.
+      if (g->activeInHierarchy_ != now) break;
+      if (now) scene_->AwakeAndEnable(c);
+      else if (c->enableCalled_) scene_->DisableComponent(c);
+    }
   }
-  for (size_t i = 0; i < transform_.childCount(); ++i) {
-    transform_.GetChild(i)->gameObject().PropagateActive(activeInHierarchy_);
-  }
+  gActivationLists[level].clear();
+  --gActivationDepth;
 }
 
 void GameObject::OnParentChanged(bool wasActive) {

@@ -83,6 +83,7 @@ class GameObject : public Object {
   size_t RootIndex() const;
   // Recomputes activeInHierarchy for this subtree and runs enable / disable hooks where it changed.
   void PropagateActive(bool parentActive);
+  void CollectActivation(bool parentActive, std::vector<GameObject*>& changed);
 
   Scene* scene_;
   Transform transform_;
