@@ -1,0 +1,184 @@
+// Clip decoding (libsndfile from memory), patch rendering, buffer upload, and the asset loaders for sounds.
+#include "platform/audio/AudioClip.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/assets/AssetDatabase.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundPatch.h"
+#include "platform/core/Assert.h"
+#include "platform/core/Log.h"
+
+namespace {
+std::vector<AudioClip*>& Buffered() {
+  static std::vector<AudioClip*> v;
+  return v;
+}
+
+struct MemoryFile {
+  std::string_view bytes;
+  sf_count_t pos = 0;
+};
+sf_count_t VioLength(void* u) { return static_cast<sf_count_t>(static_cast<MemoryFile*>(u)->bytes.size()); }
+sf_count_t VioSeek(sf_count_t offset, int whence, void* u) {
+  auto* f = static_cast<MemoryFile*>(u);
+  const sf_count_t size = static_cast<sf_count_t>(f->bytes.size());
+  sf_count_t p = whence == SEEK_SET ? offset : whence == SEEK_CUR ? f->pos + offset : size + offset;
+  f->pos = std::clamp<sf_count_t>(p, 0, size);
+  return f->pos;
+}
+sf_count_t VioRead(void* ptr, sf_count_t count, void* u) {
+  auto* f = static_cast<MemoryFile*>(u);
+  const sf_count_t left = static_cast<sf_count_t>(f->bytes.size()) - f->pos;
+  const sf_count_t n = std::max<sf_count_t>(0, std::min(count, left));
+  std::memcpy(ptr, f->bytes.data() + f->pos, static_cast<size_t>(n));
+  f->pos += n;
+  return n;
+}
+sf_count_t VioWrite(const void*, sf_count_t, void*) { return 0; }
+sf_count_t VioTell(void* u) { return static_cast<MemoryFile*>(u)->pos; }
+
+std::unique_ptr<Asset> LoadSoundFile(const std::string& path, LoadContext& ctx) {
+  std::string bytes;
+  if (!ctx.ReadBytes(bytes)) return nullptr;
+  std::string error;
+  std::unique_ptr<AudioClip> clip = AudioClip::Decode(path, bytes, error);
+  if (!clip) ctx.Error("", "", "could not decode the sound (" + error + "); save it as 16-bit WAV, OGG or FLAC");
+  return clip;
+}
+
+std::unique_ptr<Asset> LoadPatchFile(const std::string& path, LoadContext& ctx) {
+  std::string text;
+  if (!ctx.ReadBytes(text)) return nullptr;
+  SoundPatch patch;
+  std::vector<std::string> errors;
+  if (!SoundPatch::Parse(text, patch, errors)) {
+    for (const std::string& e : errors) ctx.Error("", "", e);
+    return nullptr;
+  }
+  const std::vector<float> samples = patch.Render();
+  return AudioClip::FromFloats(path, samples.data(), samples.size(), 1, patch.sampleRate);
+}
+
+const bool registered = [] {
+  for (const char* ext : {".wav", ".ogg", ".flac"}) AssetDatabase::RegisterLoader("AudioClip", ext, LoadSoundFile);
+  AssetDatabase::RegisterLoader("AudioClip", ".patch", LoadPatchFile);
+  return true;
+}();
+}  // namespace
+
+std::unique_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<int16_t> interleaved, int channels,
+                                                  int sampleRate) {
+  GAME_ASSERT(channels == 1 || channels == 2, "an AudioClip has one or two channels");
+  GAME_ASSERT(sampleRate >= 8000 && sampleRate <= 192000, "an AudioClip's sample rate is 8000..192000");
+  GAME_ASSERT(interleaved.size() % static_cast<size_t>(channels) == 0, "samples must fill whole frames");
+  std::unique_ptr<AudioClip> c(new AudioClip());
+  c->name_ = std::move(name);
+  c->assetPath = c->name_;
+  c->pcm_ = std::move(interleaved);
+  c->channels_ = channels;
+  c->sampleRate_ = sampleRate;
+  return c;
+}
+
+std::unique_ptr<AudioClip> AudioClip::FromFloats(std::string name, const float* interleaved, size_t count, int channels,
+                                                 int sampleRate) {
+  std::vector<int16_t> pcm(count);
+  for (size_t i = 0; i < count; ++i) {
+    const float s = std::isfinite(interleaved[i]) ? std::clamp(interleaved[i], -1.f, 1.f) : 0.f;
+    pcm[i] = static_cast<int16_t>(std::lround(s * 32767.f));
+  }
+  return FromSamples(std::move(name), std::move(pcm), channels, sampleRate);
+}
+
+std::unique_ptr<AudioClip> AudioClip::Decode(std::string name, std::string_view bytes, std::string& error) {
+  MemoryFile file{bytes, 0};
+  SF_VIRTUAL_IO io{VioLength, VioSeek, VioRead, VioWrite, VioTell};
+  SF_INFO info{};
+  SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &file);
+  if (!sf) {
+    error = sf_strerror(nullptr);
+    return nullptr;
+  }
+  if (info.channels < 1 || info.frames <= 0 || info.samplerate < 8000 || info.samplerate > 192000) {
+    error = info.frames <= 0 ? "no frames" : "unsupported channel count or sample rate";
+    sf_close(sf);
+    return nullptr;
+  }
+  const size_t frames = static_cast<size_t>(info.frames);
+  std::vector<int16_t> raw(frames * static_cast<size_t>(info.channels));
+  const sf_count_t got = sf_readf_short(sf, raw.data(), info.frames);
+  sf_close(sf);
+  if (got <= 0) {
+    error = "the sample data could not be read";
+    return nullptr;
+  }
+  raw.resize(static_cast<size_t>(got) * static_cast<size_t>(info.channels));
+  if (info.channels <= 2) return FromSamples(std::move(name), std::move(raw), info.channels, info.samplerate);
+  // OpenAL takes mono or stereo: mix the rest down to mono.
+  std::vector<int16_t> mono(static_cast<size_t>(got));
+  for (size_t f = 0; f < mono.size(); ++f) {
+    int sum = 0;
+    for (int ch = 0; ch < info.channels; ++ch) sum += raw[f * static_cast<size_t>(info.channels) + static_cast<size_t>(ch)];
+    mono[f] = static_cast<int16_t>(sum / info.channels);
+  }
+  return FromSamples(std::move(name), std::move(mono), 1, info.samplerate);
+}
+
+AudioClip::~AudioClip() {
+  if (buffer_) {
+    // A buffer still attached to a source cannot be deleted: take it off those sources first.
+    for (AudioSource* s : AudioSource::All())
+      if (s->boundBuffer() == buffer_) s->ReleaseVoice();
+    ReleaseBuffer();
+  }
+}
+
+uint32_t AudioClip::AlBuffer() {
+  AudioDevice* dev = AudioDevice::Current();
+  if (!dev || !dev->hasAl() || pcm_.empty()) return 0;
+  if (buffer_ && bufferDevice_ == dev->generation()) return buffer_;
+  if (buffer_) ReleaseBuffer();  // made on a device that is gone
+  ALuint b = 0;
+  alGetError();
+  alGenBuffers(1, &b);
+  if (alGetError() != AL_NO_ERROR || b == 0) {
+    Log::Write("AUDIO: %s: could not create an OpenAL buffer; the clip stays silent", name_.c_str());
+    return 0;
+  }
+  alBufferData(b, channels_ == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm_.data(),
+               static_cast<ALsizei>(pcm_.size() * sizeof(int16_t)), sampleRate_);
+  if (alGetError() != AL_NO_ERROR) {
+    alDeleteBuffers(1, &b);
+    Log::Write("AUDIO: %s: OpenAL refused the sample data (%d Hz, %d channels); the clip stays silent",
+               name_.c_str(), sampleRate_, channels_);
+    return 0;
+  }
+  buffer_ = b;
+  bufferDevice_ = dev->generation();
+  Buffered().push_back(this);
+  return buffer_;
+}
+
+void AudioClip::ReleaseBuffer() {
+  if (!buffer_) return;
+  AudioDevice* dev = AudioDevice::Current();
+  // Only the device that made the buffer can delete it; one that is gone took it along.
+  if (dev && dev->hasAl() && dev->generation() == bufferDevice_) {
+    ALuint b = buffer_;
+    alDeleteBuffers(1, &b);
+  }
+  buffer_ = 0;
+  bufferDevice_ = 0;
+  auto& v = Buffered();
+  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+const std::vector<AudioClip*>& AudioClip::WithBuffers() { return Buffered(); }
