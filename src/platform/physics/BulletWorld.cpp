@@ -573,10 +573,13 @@ void BulletWorld::GatherContacts() {
       events.push_back({ContactEvent::Type::TriggerExit, prevPairs[j].a->collider, prevPairs[j].b->collider,
                         glm::vec3(0.f), prevPairs[j].point, prevPairs[j].normal});
   std::swap(prevPairs, curPairs);
-  // Exits were found in a second walk; one order for all, by the pair's creation orders.
-  std::stable_sort(events.begin(), events.end(), [](const ContactEvent& x, const ContactEvent& y) {
+  // Exits were found in a second walk; one order for all, by the pair's creation orders. A pair has
+  // one event per step, so the key is unique (and std::sort, unlike stable_sort, needs no buffer).
+  std::sort(events.begin(), events.end(), [](const ContactEvent& x, const ContactEvent& y) {
     const uint64_t xl = x.a->creationOrder(), yl = y.a->creationOrder();
-    return xl != yl ? xl < yl : x.b->creationOrder() < y.b->creationOrder();
+    if (xl != yl) return xl < yl;
+    const uint64_t xh = x.b->creationOrder(), yh = y.b->creationOrder();
+    return xh != yh ? xh < yh : x.type < y.type;
   });
 }
 

@@ -89,6 +89,13 @@ struct SweepResult {
   PhysicsBody* body = nullptr;
 };
 
+// Bullet's dispatcher with its list of live manifolds sized once, so a new contact pair does not
+// grow it in the middle of a frame.
+class PresizedDispatcher : public btCollisionDispatcher {
+ public:
+  explicit PresizedDispatcher(btCollisionConfiguration* c) : btCollisionDispatcher(c) { m_manifoldsPtr.reserve(1024); }
+};
+
 class BulletWorld {
  public:
   explicit BulletWorld(PhysicsWorld& owner);
@@ -129,7 +136,7 @@ class BulletWorld {
 
   PhysicsWorld& owner;
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher;
+  PresizedDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world;

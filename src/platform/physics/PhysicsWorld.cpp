@@ -17,6 +17,15 @@
 namespace {
 PhysicsWorld* gCurrent = nullptr;
 
+// Bullet's heap goes through operator new like the rest of the program, so allocation counters
+// (and the rule of no allocation in a steady frame) see it. Set before Bullet allocates anything.
+void* BulletAlloc(size_t size) { return ::operator new(size); }
+void BulletFree(void* p) { ::operator delete(p); }
+const bool gBulletHeapRouted = [] {
+  btAlignedAllocSetCustom(BulletAlloc, BulletFree);
+  return true;
+}();
+
 void AddEnabledIn(PhysicsWorld& w, GameObject& o) {
   if (!o.activeInHierarchy()) return;
   for (size_t i = 0; i < o.components().size(); ++i) {
