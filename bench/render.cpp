@@ -99,9 +99,12 @@ void BM_PlanFrameNull(benchmark::State& state) {
 }
 BENCHMARK(BM_PlanFrameNull)->Unit(benchmark::kMicrosecond);
 
-SdlApp* OffscreenApp(int w, int h, int msaa) {
+// glthread: Mesa queues GL calls to a driver thread, as a GPU driver queues commands; without it the
+// software GL runs all vertex work inside the draw calls, on the submitting thread.
+SdlApp* OffscreenApp(int w, int h, int msaa, bool glthread = false) {
   static std::unique_ptr<SdlApp> app;
   app.reset();
+  setenv("mesa_glthread", glthread ? "true" : "false", 1);
   SdlAppConfig cfg;
   cfg.headless = true;
   cfg.width = w;
@@ -113,7 +116,7 @@ SdlApp* OffscreenApp(int w, int h, int msaa) {
 
 // CPU time to plan and submit a 1080x1920 frame to GL; the GPU's work is waited for outside the timing.
 void BM_SubmitFrameGl(benchmark::State& state) {
-  SdlApp* app = OffscreenApp(1080, 1920, 0);
+  SdlApp* app = OffscreenApp(1080, 1920, 0, state.range(0) != 0);
   if (!app) return state.SkipWithError("no GL ES 3 context");
   BusyScene s;
   auto& gl = static_cast<GlRenderer&>(app->renderer());
@@ -131,7 +134,7 @@ void BM_SubmitFrameGl(benchmark::State& state) {
   }
   Report(state, gl, gAllocations - before, frames);
 }
-BENCHMARK(BM_SubmitFrameGl)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SubmitFrameGl)->ArgName("glthread")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A whole offscreen frame, GPU work included (software GL here), at the phone's 1080x1920.
 void BM_WholeFrameGl(benchmark::State& state) {
