@@ -107,6 +107,25 @@ TEST_F(PhysicsTest, WalksUpAndDownAnElevenDegreeRampGroundedAndWithoutBouncing) 
   }
 }
 
+// A 50 degree ramp is steeper than the 45 degree slope limit: a wall to walk into, a slide to stand on.
+TEST_F(PhysicsTest, GroundSteeperThanTheSlopeLimitIsNotClimbedAndIsSlidDown) {
+  Floor();
+  const float a = 50 * Math::kDeg2Rad;
+  const glm::vec3 dir(0, std::sin(a), std::cos(a)), n(0, std::cos(a), -std::sin(a));
+  Box("Steep", dir * 5.f - n * 0.25f, {4, 0.5f, 10}, glm::angleAxis(-a, glm::vec3(1, 0, 0)));
+  CharacterController* cc = Walker("Hero", {0, kSkin, -2});
+  Frames(120, 1.f / 60.f, [&] { cc->SimpleMove(glm::vec3(0, 0, 4)); });
+  EXPECT_LT(cc->transform().position().y, 0.3f + kSkin) << "no higher than a step";
+  EXPECT_LT(cc->transform().position().z, 0.5f);
+
+  // Put on the slope halfway up, it slides down to the floor.
+  cc->transform().SetPosition(dir * 3.f + n * 0.6f - glm::vec3(0, 0.5f, 0));
+  Frames(180, 1.f / 60.f, [&] { cc->SimpleMove(glm::vec3(0)); });
+  EXPECT_NEAR(cc->transform().position().y, kSkin, 0.05f);
+  EXPECT_LT(cc->transform().position().z, 0.2f);
+  EXPECT_TRUE(cc->isGrounded());
+}
+
 struct LedgeCase {
   float height;
   bool climbs;
