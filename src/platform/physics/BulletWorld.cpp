@@ -434,8 +434,12 @@ void BulletWorld::SyncBeforeStep(PhysicsBody& b, float dt) {
   const glm::vec3 before = b.origin;
   const uint32_t version = b.syncedVersion;
   FollowIfChanged(b);
-  // Teleported or reshaped: let it fall from there.
-  if (b.kind == BodyKind::Dynamic && version != b.syncedVersion) b.object->activate(true);
+  // Teleported or reshaped: let it fall from there, and show no blend from where it was.
+  if (b.kind == BodyKind::Dynamic && version != b.syncedVersion) {
+    b.object->activate(true);
+    b.prevPos = b.curPos = b.origin;
+    b.prevRot = b.curRot = b.rotation;
+  }
   if (b.rigidbody) ApplyRigidbodyParams(b, false);
   switch (b.kind) {
     case BodyKind::Dynamic: b.stepVelocity = ToGlm(btRigidBody::upcast(b.object)->getLinearVelocity()); break;

@@ -1,6 +1,16 @@
 // The physics service: a Bullet world that colliders, rigid bodies and character controllers join
 // while enabled. Each fixed step it moves colliders to their transforms, steps the bodies, writes
 // them back, then delivers the trigger and collision contacts that began or ended in that step.
+//
+// Delivery: OnTriggerEnter / OnTriggerExit (a pair with a trigger) and OnCollisionEnter (two solids,
+// one of them a dynamic body) go to the components of both objects, pair by pair in the creation
+// order of their colliders, the older collider's object first. Before every single call both
+// colliders and the receiving component must still be enabled and active, so a handler that
+// switches something off silences it for the rest of the delivery. A collider that is disabled
+// while touching gets no exit; enabled again, it enters anew. A trigger touches every other
+// collider, static ones included; solids without a dynamic body report nothing to each other.
+// Bodies are built at the next step, query or move after they are enabled, so fields set right
+// after AddComponent count.
 #pragma once
 #include <memory>
 #include <vector>
