@@ -105,7 +105,8 @@ void BM_RoomCreateAndRemove80Bodies(benchmark::State& state) {
   size_t bodies = 0;
   for (auto _ : state) {
     GameObject* room = BuildRoom(world.scene());
-    physics->OnFixedStep(Time::fixedDeltaTime);  // the bodies are built by the first step
+    // One whole frame with one fixed step: the bodies are built by it, the walkers start and move.
+    world.Step(Time::fixedDeltaTime);
     bodies = physics->bodyCount();
     Destroy(room);
     world.scene().FlushDestroys();
