@@ -89,6 +89,7 @@ void FramePlanner::Build(FramePlan& plan, int widthPx, int heightPx) {
     if (!r->Resolve(rec.mesh, mat, rec.centre, rec.radius)) continue;
     rec.renderer = r;
     rec.material = mat;
+    rec.mirrored = r->mirrored();
     records_.push_back(rec);
   }
 
@@ -103,14 +104,15 @@ void FramePlanner::Build(FramePlan& plan, int widthPx, int heightPx) {
       continue;
     }
     items_.push_back({i, rec.mesh->id(), glm::dot(rec.centre - plan.cameraPosition, plan.cameraForward),
-                      rec.renderer->sortingOrder, rec.material->transparent});
+                      rec.renderer->sortingOrder, rec.material->transparent, rec.mirrored});
   }
   plan.visibleRenderers = static_cast<int>(items_.size());
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     if (a.transparent != b.transparent) return !a.transparent;
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
     if (a.transparent) return a.depth > b.depth;
-    return a.meshId < b.meshId;
+    if (a.meshId != b.meshId) return a.meshId < b.meshId;
+    return a.mirrored < b.mirrored;
   });
   // Transparent batches merge only when adjacent in depth order, which keeps blending right.
   for (const Item& it : items_) {
@@ -118,10 +120,11 @@ void FramePlanner::Build(FramePlan& plan, int widthPx, int heightPx) {
     DrawBatch* last = plan.batches.empty() ? nullptr : &plan.batches.back();
     const auto index = static_cast<uint32_t>(plan.instances.size());
     Emit(plan, rec);
-    if (last && last->mesh == rec.mesh && last->transparent == it.transparent && last->first + last->count == index)
+    if (last && last->mesh == rec.mesh && last->transparent == it.transparent && last->mirrored == it.mirrored &&
+        last->first + last->count == index)
       ++last->count;
     else
-      plan.batches.push_back({rec.mesh, index, 1, it.transparent});
+      plan.batches.push_back({rec.mesh, index, 1, it.transparent, it.mirrored});
   }
 
   if (plan.shadows) {
@@ -132,7 +135,7 @@ void FramePlanner::Build(FramePlan& plan, int widthPx, int heightPx) {
     for (uint32_t i = 0; i < records_.size(); ++i) {
       const Record& rec = records_[i];
       if (!rec.renderer->castShadows || rec.material->transparent || !lightBox.Sees(rec.centre, rec.radius)) continue;
-      items_.push_back({i, rec.mesh->shadowMesh()->id(), 0.f, 0, false});
+      items_.push_back({i, rec.mesh->shadowMesh()->id(), 0.f, 0, false, false});
     }
     plan.shadowCasters = static_cast<int>(items_.size());
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.meshId < b.meshId; });
@@ -142,7 +145,7 @@ void FramePlanner::Build(FramePlan& plan, int widthPx, int heightPx) {
       const auto index = static_cast<uint32_t>(plan.instances.size());
       Emit(plan, rec);
       if (!plan.shadowBatches.empty() && plan.shadowBatches.back().mesh == caster) ++plan.shadowBatches.back().count;
-      else plan.shadowBatches.push_back({caster, index, 1, false});
+      else plan.shadowBatches.push_back({caster, index, 1, false, false});  // both faces cast: winding is moot
     }
   }
 

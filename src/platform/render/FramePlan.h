@@ -1,5 +1,6 @@
 // What one frame draws, decided once for every backend: visible renderers culled against the camera,
-// sorted and merged into instanced batches, shadow casters, billboards, camera, light and fog.
+// sorted and merged into instanced batches, shadow casters, particles and other billboards, camera,
+// light and fog.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -24,6 +25,7 @@ struct DrawBatch {
   uint32_t first;  // index into FramePlan::instances
   uint32_t count;
   bool transparent;
+  bool mirrored;  // drawn with the other winding as front
 };
 
 struct BillboardInstance {
@@ -81,6 +83,7 @@ class FramePlanner {
     const class Material* material;
     glm::vec3 centre;
     float radius;
+    bool mirrored;
   };
   struct Item {
     uint32_t record;
@@ -88,6 +91,7 @@ class FramePlanner {
     float depth;  // along the view, for back-to-front order of transparent ones
     int sortingOrder;
     bool transparent;
+    bool mirrored;
   };
   void FitShadow(FramePlan& plan, float near, float far, float fovY, float aspect);
   void Emit(FramePlan& plan, const Record& r);

@@ -377,12 +377,14 @@ void GlRenderer::DrawMainPass(const FramePlan& plan) {
         glDepthMask(GL_TRUE);
       }
     }
+    glFrontFace(b.mirrored ? GL_CCW : GL_CW);
     GpuMesh* g = Upload(*b.mesh);
     glBindVertexArray(g->vao);
     BindInstanceAttributes(b.first);
     glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, g->indexType, nullptr, GLsizei(b.count));
     ++stats_.drawCalls;
   }
+  glFrontFace(GL_CW);
   glDepthMask(GL_TRUE);
 }
 

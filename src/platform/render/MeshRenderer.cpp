@@ -77,6 +77,7 @@ bool MeshRenderer::Resolve(Mesh*& mesh, Material*& mat, glm::vec3& centre, float
     const glm::vec3 ex = glm::vec3(m[0]) * e.x, ey = glm::vec3(m[1]) * e.y, ez = glm::vec3(m[2]) * e.z;
     const glm::vec3 worldExtent = glm::abs(ex) + glm::abs(ey) + glm::abs(ez);
     cache_.radius = glm::length(worldExtent);
+    cache_.mirrored = glm::determinant(glm::mat3(m)) < 0.f;
   }
   centre = cache_.centre;
   radius = cache_.radius;

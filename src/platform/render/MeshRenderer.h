@@ -35,6 +35,9 @@ class MeshRenderer : public Component {
   }
   // Mesh, material and world bounds in one look-up, as the renderer needs them each frame.
   bool Resolve(Mesh*& mesh, Material*& material, glm::vec3& centre, float& radius);
+  // True when the world matrix mirrors (an odd number of negative scales): its triangles turn the other
+  // way on screen. Valid after Resolve.
+  bool mirrored() const { return cache_.mirrored; }
 
   void Reflect(FieldVisitor& v) override {
     Visit(v, "material", material);
@@ -58,6 +61,7 @@ class MeshRenderer : public Component {
     uint32_t transformVersion = 0, meshId = 0, meshVersion = 0;
     glm::vec3 centre{0.f};
     float radius = 0.f;
+    bool mirrored = false;
     Cache() = default;
     Cache(const Cache&) {}
     Cache& operator=(const Cache&) { return *this; }

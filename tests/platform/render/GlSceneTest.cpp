@@ -116,6 +116,8 @@ class GlSceneTest : public ::testing::Test {
 
     crateA = Shape("Crate A", "builtin:box", "test/Crate", {-3.2f, 0.6f, -1.5f}, glm::vec3(1.2f));
     crateB = Shape("Crate B", "builtin:box", "test/Crate", {4.2f, 0.5f, 4.5f}, glm::vec3(1.f), {0, 25, 0});
+    // Mirrored by a negative scale: its triangles wind the other way and must still show their outside.
+    crateMirrored = Shape("Crate M", "builtin:box", "test/Crate", {-5.4f, 0.5f, 1.2f}, {-1.f, 1.f, 1.f});
     pillar = Shape("Pillar", "builtin:box", "test/Wall", {-1.5f, 1.5f, 1.5f}, {1, 3, 1});
     Shape("Ball", "builtin:sphere", "test/Ball", {2.5f, 0.7f, -2.5f}, glm::vec3(1.4f));
     Shape("Drum", "builtin:cylinder", "test/Bridge", {-4.8f, 0.75f, 4.2f}, {1.2f, 1.5f, 1.2f});
@@ -180,7 +182,7 @@ class GlSceneTest : public ::testing::Test {
   std::unique_ptr<BillboardBatch> sparks;
   Camera* camera = nullptr;
   Light* sun = nullptr;
-  GameObject *crateA = nullptr, *crateB = nullptr, *pillar = nullptr;
+  GameObject *crateA = nullptr, *crateB = nullptr, *crateMirrored = nullptr, *pillar = nullptr;
   glm::vec3 farPoint{0.f};
   Color background{0.56f, 0.77f, 0.93f, 1.f};
   std::vector<uint8_t> pixels;
@@ -204,6 +206,9 @@ TEST_F(GlSceneTest, DrawsTheLevelWithFogLightAndShadows) {
   const Rgb crateColour = ToRgb(Material::Get("test/Crate")->GetColor());
   EXPECT_GT(Chroma(crateTop, crateColour), 0.98f) << crateTop.r << " " << crateTop.g << " " << crateTop.b;
   EXPECT_NEAR(Luma(crateTop) / Luma(crateColour), 1.f, 0.25f);
+  const Rgb mirroredTop = AtWorld(crateMirrored->transform().position() + glm::vec3(0, 0.5f, 0));
+  EXPECT_GT(Chroma(mirroredTop, crateColour), 0.98f);
+  EXPECT_NEAR(Luma(mirroredTop) / Luma(crateTop), 1.f, 0.1f) << "a mirrored box is lit like any other";
 
   // The pillar's shadow on the floor is darker than the lit floor beside it, yet not black.
   const glm::vec3 inShadow = ShadowOnFloor(2.f);

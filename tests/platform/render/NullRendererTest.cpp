@@ -156,6 +156,21 @@ TEST_F(NullRenderFixture, TransparentOnesFollowOpaqueByOrderThenFarToNear) {
   glass->transparent = false;
 }
 
+TEST_F(NullRenderFixture, MirroredInstancesGetTheirOwnBatch) {
+  Add("builtin:box", "test/mirror", {0, 0, 0});
+  Add("builtin:box", "test/mirror", {1, 0, 0});
+  Add("builtin:box", "test/mirror", {2, 0, 0})->transform().SetLocalScale({-1, 1, 1});
+  Add("builtin:box", "test/mirror", {3, 0, 0})->transform().SetLocalScale({-1, -1, 1});  // two flips: not mirrored
+  Frame();
+  const FramePlan& plan = renderer.lastPlan();
+  ASSERT_EQ(plan.batches.size(), 2u);
+  EXPECT_FALSE(plan.batches[0].mirrored);
+  EXPECT_EQ(plan.batches[0].count, 3u);
+  EXPECT_TRUE(plan.batches[1].mirrored);
+  EXPECT_EQ(plan.batches[1].count, 1u);
+  EXPECT_EQ(plan.shadowBatches.size(), 1u) << "shadows draw both faces, so winding does not split them";
+}
+
 TEST_F(NullRenderFixture, InstantiatedCopiesDrawOnTheirOwn) {
   MeshRenderer* original = Add("builtin:capsule", "test/copy", {0, 0, 0});
   Frame();
