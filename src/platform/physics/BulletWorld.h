@@ -25,7 +25,7 @@ constexpr int Solid = Static | Kinematic | Dynamic | Controller;
 
 // Bad-data lines a component has already written (bits of ColliderRuntime/RigidbodyRuntime::loggedProblems).
 namespace Problem {
-constexpr uint32_t Size = 1, Pose = 2, Motion = 4, Velocity = 8, Mass = 16, Skin = 32, Extra = 64, Diverged = 128;
+constexpr uint32_t Size = 1, Pose = 2, Motion = 4, Velocity = 8, Mass = 16, Skin = 32, Diverged = 64;
 }
 
 struct PhysicsBody {
