@@ -184,6 +184,7 @@ void SdlApp::Translate(const SDL_Event& e) {
   };
   switch (e.type) {
     case SDL_QUIT:
+    case SDL_APP_TERMINATING:  // a phone ending the app: the last chance to save, like a quit
       quit_ = true;
       if (onQuit) onQuit();
       break;

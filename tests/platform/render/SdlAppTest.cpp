@@ -166,6 +166,9 @@ TEST_F(SdlAppTest, PauseIsReportedOncePerChangeAndQuitIsRequested) {
   app->PollEvents();
   EXPECT_TRUE(app->quitRequested());
   EXPECT_EQ(quits, 1);
+  Push(Simple(SDL_APP_TERMINATING));
+  app->PollEvents();
+  EXPECT_EQ(quits, 2) << "the system ending the app is a quit too";
 }
 
 TEST_F(SdlAppTest, F12WritesTheLastFrameAsAPng) {
