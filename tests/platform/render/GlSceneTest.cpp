@@ -277,3 +277,25 @@ TEST_F(GlSceneTest, TheOverlayPassDrawsOnTopWithTheFrameBound) {
   Frame();
   EXPECT_LT(Distance(At(6, 6), ToRgb(background)), 2.5f) << "a removed overlay draws nothing";
 }
+
+TEST_F(GlSceneTest, ANewTargetSizeGivesFramesOfThatSize) {
+  Renderer& r = app->renderer();
+  r.SetTargetSize(1080, 1920);
+  loop->Tick(1.f / 60.f, 1.f / 60.f);
+  std::vector<uint8_t> big;
+  int bw = 0, bh = 0;
+  ASSERT_TRUE(r.ReadPixels(big, bw, bh));
+  const std::string png = OutputPath("render_scene_1080x1920.png");
+  ASSERT_TRUE(Screenshot::Capture(png));
+  r.SetTargetSize(kW, kH);
+  EXPECT_EQ(bw, 1080);
+  EXPECT_EQ(bh, 1920);
+  ASSERT_EQ(big.size(), size_t(1080) * 1920 * 4);
+  // Same view, twice the pixels: the sky is still the background and the crate still red.
+  const uint8_t* sky = &big[(size_t(8) * 1080 + 540) * 4];
+  EXPECT_LT(Distance({float(sky[0]), float(sky[1]), float(sky[2])}, ToRgb(background)), 2.5f);
+  const glm::vec3 s = camera->WorldToScreenPoint(crateA->transform().position() + glm::vec3(0, 0.6f, 0), 1080, 1920);
+  const uint8_t* crate = &big[(size_t(s.y) * 1080 + size_t(s.x)) * 4];
+  EXPECT_GT(crate[0], crate[1] + 100);
+  Frame();  // and back to the first size
+}
