@@ -1,0 +1,39 @@
+// The scene's one pool of reward pickups, built once at a fixed size, and the request that releases one.
+#pragma once
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "game/GameTypes.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
+
+class RewardCoinObject;
+
+class RewardCoinsController : public Component {
+  GAME_COMPONENT(RewardCoinsController)
+
+ public:
+  // Release one pickup of that kind at that position (a breaking coin box, an opened mutagen box).
+  static inline Event<glm::vec3, RewardType, HeroType> PlayRewardAction{"RewardCoinsController.PlayRewardAction"};
+
+  // Settings: the pool holds startCountPool + 1 pickups (21 with the default).
+  int startCountPool = 20;
+  // Components: the pickup template, carrying a RewardCoinObject and a trigger collider on its root.
+  PrefabRef rewardCoinPrefab;
+  Ref<Transform> coinParent;
+
+  // Run time: the pickups in creation order; never grows or shrinks after CreatePool.
+  std::vector<Ref<RewardCoinObject>> coinsPool;
+
+  // Handler of PlayRewardAction: the first pickup resting in the pool (inactive) takes the release; when
+  // every pickup is out, the reward is lost.
+  void PlayReward(glm::vec3 _position, RewardType _rewardType, HeroType _heroType);
+  void CreatePool();
+
+  void Reflect(FieldVisitor& v) override;
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+};
