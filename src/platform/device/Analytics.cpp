@@ -1,0 +1,74 @@
+// Buffering events and appending them as JSON lines.
+#include "platform/device/Analytics.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+namespace {
+Analytics* current = nullptr;
+}
+
+Analytics::Analytics(std::string filePath) : path_(std::move(filePath)), previous_(current) { current = this; }
+
+Analytics::~Analytics() {
+  SendEventsBuffer();
+  if (current == this) current = previous_;
+}
+
+Analytics* Analytics::Current() { return current; }
+
+void Analytics::Add(std::string service, std::string_view name, AnalyticsParams params) {
+  buffer_.push_back({std::move(service), std::string(name), std::move(params), Time::realtimeSinceStartup});
+  if (buffer_.size() >= kMaxBuffered) SendEventsBuffer();
+}
+
+void Analytics::ReportEvent(std::string_view name, AnalyticsParams params) { Add("analytics", name, std::move(params)); }
+
+void Analytics::TrackPurchase(AnalyticsParams params) { Add("attribution", kPurchaseEvent, std::move(params)); }
+
+std::string Analytics::ToJsonLine(const AnalyticsEvent& e) {
+  nlohmann::ordered_json j;
+  j["service"] = e.service;
+  j["event"] = e.name;
+  j["time"] = static_cast<double>(static_cast<int64_t>(e.time * 1000.0 + 0.5)) / 1000.0;
+  nlohmann::ordered_json params = nlohmann::ordered_json::object();
+  for (const auto& [key, value] : e.params)
+    std::visit([&](const auto& v) { params[key] = v; }, value.value());
+  j["params"] = std::move(params);
+  // Replaced, not thrown: a bad byte in a parameter must not cost the whole batch.
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+bool Analytics::SendEventsBuffer() {
+  if (buffer_.empty()) return true;
+  std::FILE* f = std::fopen(path_.c_str(), "a");
+  if (!f) {
+    if (!failing_)
+      Log::Write("ANALYTICS: cannot append to %s (%s); %zu event(s) kept for the next send", path_.c_str(),
+                 std::strerror(errno), buffer_.size());
+    failing_ = true;
+    return false;
+  }
+  std::string text;
+  for (const AnalyticsEvent& e : buffer_) {
+    text += ToJsonLine(e);
+    text += '\n';
+  }
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  const bool closed = std::fclose(f) == 0;
+  if (!ok || !closed) {
+    if (!failing_) Log::Write("ANALYTICS: writing %s failed (%s); events kept for the next send", path_.c_str(), std::strerror(errno));
+    failing_ = true;
+    return false;
+  }
+  failing_ = false;
+  sent_ += static_cast<int>(buffer_.size());
+  buffer_.clear();
+  return true;
+}

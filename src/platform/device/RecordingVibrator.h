@@ -1,0 +1,35 @@
+// A vibrator that keeps every request in order, for tests and the debug overlay; it vibrates nothing.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/device/Vibrator.h"
+
+struct VibrationRequest {
+  enum class Kind { Duration, Pattern, Cancel };
+  Kind kind = Kind::Duration;
+  int64_t milliseconds = 0;      // Duration
+  std::vector<int64_t> pattern;  // Pattern
+  int repeat = -1;               // Pattern
+  double time = 0.0;             // real seconds since start when it was asked for
+
+  bool operator==(const VibrationRequest& o) const {
+    return kind == o.kind && milliseconds == o.milliseconds && pattern == o.pattern && repeat == o.repeat;
+  }
+  // "vibrate 30 ms", "pattern [0, 30, 30] repeat -1", "cancel": one line for an overlay or a test message.
+  std::string Describe() const;
+};
+
+class RecordingVibrator : public Vibrator {
+ public:
+  void Vibrate(int64_t milliseconds) override;
+  void Vibrate(const std::vector<int64_t>& pattern, int repeat) override;
+  void Cancel() override;
+  bool HasVibrator() const override { return false; }
+
+  const std::vector<VibrationRequest>& record() const { return record_; }
+  void ClearRecord() { record_.clear(); }
+
+ private:
+  std::vector<VibrationRequest> record_;
+};
