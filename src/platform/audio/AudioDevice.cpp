@@ -58,10 +58,10 @@ bool AudioDevice::Init(const AudioDeviceOptions& options) {
   alOwner = this;
   generation_ = ++lastGeneration;
   // The full name tells the backend apart ("No Output" for the null one); the short one is only "OpenAL Soft".
-  const ALCchar* spec = alcIsExtensionPresent(dev, "ALC_ENUMERATE_ALL_EXT")
+  const ALCchar* name = alcIsExtensionPresent(dev, "ALC_ENUMERATE_ALL_EXT")
                             ? alcGetString(dev, ALC_ALL_DEVICES_SPECIFIER)
                             : alcGetString(dev, ALC_DEVICE_SPECIFIER);
-  deviceName_ = spec ? spec : "";
+  deviceName_ = name ? name : "";
   alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
   alDopplerFactor(0.f);  // sources are moved in steps, not with velocities
   alListenerf(AL_GAIN, masterVolume_);

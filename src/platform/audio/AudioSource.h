@@ -65,6 +65,8 @@ class AudioSource : public Component {
   // For the device and clips: drops the AL source (and its buffer binding), keeping the play state.
   void ReleaseVoice();
   uint32_t boundBuffer() const { return rt_.buffer; }
+  // The OpenAL source name, 0 before the first Play on a device.
+  uint32_t alSource() const { return rt_.source; }
 
  private:
   // Play state and the AL voice. A copy (Instantiate) takes the settings above, never this.

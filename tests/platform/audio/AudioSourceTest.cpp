@@ -2,6 +2,8 @@
 // a source's play state follows its clip, so pools that poll isPlaying free their sources on time.
 #include <gtest/gtest.h>
 
+#include <AL/al.h>
+
 #include <memory>
 
 #include "AudioTestSupport.h"
@@ -9,6 +11,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Math.h"
 
 using audiotest::LogCapture;
 using audiotest::Tone;
@@ -234,4 +237,45 @@ TEST(AudioListener, TheLastEnabledListenerHears) {
   Destroy(b);
   world.Step(1.f / 60.f);
   EXPECT_EQ(AudioListener::Current(), la);
+}
+
+TEST(AudioSource, PositionalSourcesAreHeardWhereTheyAreSeenFromTheListener) {
+  LogCapture quiet;
+  AudioWorld w(Mode::NullDevice);
+  GameObject* cam = w.world.scene().CreateGameObject("Camera");
+  cam->AddComponent<AudioListener>();
+  AudioSource* s = w.Source("s", w.shortClip.get(), true);
+  s->Play();
+  auto heardAt = [&] {
+    w.world.Step(1.f / 60.f);
+    ALfloat x = 0, y = 0, z = 0;
+    alGetSource3f(s->alSource(), AL_POSITION, &x, &y, &z);
+    return glm::vec3(x, y, z);
+  };
+  struct Case {
+    const char* what;
+    glm::vec3 source;
+    float listenerYaw;
+    float blend;
+    glm::vec3 heard;  // OpenAL's frame: +x right, +y up, -z ahead
+  };
+  const Case cases[] = {
+      {"to the right", {3, 0, 0}, 0.f, 1.f, {3, 0, 0}},
+      {"ahead", {0, 1, 5}, 0.f, 1.f, {0, 1, -5}},
+      {"ahead once the listener turns right", {3, 0, 0}, 90.f, 1.f, {0, 0, -3}},
+      {"half placed: half as far", {3, 0, 0}, 0.f, 0.5f, {1.5f, 0, 0}},
+      {"flat: at the listener", {3, 0, 4}, 0.f, 0.f, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    cam->transform().SetPositionAndRotation({0, 0, 0}, Math::Euler(0, c.listenerYaw, 0));
+    s->transform().SetPosition(c.source);
+    s->spatialBlend = c.blend;
+    const glm::vec3 h = heardAt();
+    EXPECT_NEAR(h.x, c.heard.x, 1e-4f) << c.what;
+    EXPECT_NEAR(h.y, c.heard.y, 1e-4f) << c.what;
+    EXPECT_NEAR(h.z, c.heard.z, 1e-4f) << c.what;
+  }
+  ALint relative = 0;
+  alGetSourcei(s->alSource(), AL_SOURCE_RELATIVE, &relative);
+  EXPECT_EQ(relative, AL_TRUE);
 }
