@@ -1,0 +1,384 @@
+// The attack cycle and its timing, the strike volumes' flights and hits, health, damage and death.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "PlayerRig.h"
+#include "platform/physics/Rigidbody.h"
+#include "presentation/SoundManager.h"
+
+namespace {
+constexpr float kFrame = 1.f / 60.f;
+
+// Sound requests in the order made, with the engine time of each.
+struct SoundLog {
+  struct Entry {
+    float time;
+    SoundType sound;
+  };
+  std::vector<Entry> entries;
+  SoundLog() { SoundManager::PlaySomeSoundOnce.Add(this, &SoundLog::Heard); }
+  ~SoundLog() { SoundManager::PlaySomeSoundOnce.Remove(this, &SoundLog::Heard); }
+  void Heard(SoundType s) { entries.push_back({Time::time, s}); }
+  std::vector<float> Times(SoundType s, float origin) const {
+    std::vector<float> out;
+    for (const Entry& e : entries)
+      if (e.sound == s) out.push_back(e.time - origin);
+    return out;
+  }
+};
+
+struct DeathLog {
+  int deaths = 0;
+  DeathLog() { GameManager::PlayerDieAction.Add(this, &DeathLog::Died); }
+  ~DeathLog() { GameManager::PlayerDieAction.Remove(this, &DeathLog::Died); }
+  void Died() { ++deaths; }
+};
+
+// Records every trigger volume that enters it, by tag.
+class HitProbe : public Component {
+  GAME_COMPONENT(HitProbe)
+
+ public:
+  std::vector<std::string> tags;
+  void OnTriggerEnter(Collider& other) override { tags.push_back(other.gameObject().tag); }
+  int Count(const char* tag) const { return int(std::count(tags.begin(), tags.end(), std::string(tag))); }
+};
+
+}  // namespace
+
+// The worked timeline with the default hero values and an enemy targeted throughout: right-hand
+// strikes start at 0, 0.5, 1.0, 1.5 and release 0.1 s later, the super attack starts at 2.0 and
+// releases at 2.2, the hero stands from 2.2 to 2.7 with its timer frozen at 0.3, the next strike
+// starts at 3.0. A start waits for the first frame whose check finds the timer at or below zero, so
+// each interval is the duration plus at most one frame; at 1000 frames a second the drift over the
+// six starts and the stand-still stays within about ten milliseconds.
+TEST(AttackCycle, WorkedTimeline) {
+  constexpr float kFine = 0.001f;
+  constexpr float kSlack = 12.f * kFine;  // up to a frame per start and per stand-still edge
+  PlayerRig rig;
+  rig.hero(0).heroAttackSound = SoundType::NulkAttack;
+  rig.hero(0).heroSuperAttackSound = SoundType::NulkSuperAttack;
+  rig.PlayHero(0);
+  SoundLog sounds;
+  const glm::vec3 p = rig.root->transform().position();
+  GameObject* enemy = rig.MakeMark("Enemy", p + glm::vec3(0.f, 0.f, 40.f), Tags::Enemy);
+  rig.Offer(enemy, TargetType::Enemy);
+  rig.pc->attackTimer = 0.f;
+
+  std::vector<float> starts, barsBefore, stillFrom, stillTo, frozenTimers;
+  std::vector<int> counters;
+  float origin = -1.f, lastTimer = rig.pc->attackTimer, lastBar = 0.f;
+  bool lastMove = rig.pc->canMove;
+  while (origin < 0.f || Time::time - origin < 3.2f) {
+    rig.w.Step(kFine);
+    if (rig.pc->attackTimer > lastTimer) {
+      if (origin < 0.f) origin = Time::time;
+      starts.push_back(Time::time - origin);
+      counters.push_back(rig.pc->attackCounter);
+      barsBefore.push_back(lastBar);
+    }
+    if (lastMove && !rig.pc->canMove) stillFrom.push_back(Time::time - origin);
+    if (!lastMove && rig.pc->canMove) stillTo.push_back(Time::time - origin);
+    if (!rig.pc->canMove) frozenTimers.push_back(rig.pc->attackTimer);
+    lastTimer = rig.pc->attackTimer;
+    lastMove = rig.pc->canMove;
+    lastBar = rig.specialSlider->value();
+  }
+  auto expectTimes = [&](const std::vector<float>& got, const std::vector<float>& want, const char* what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_GE(got[i], want[i] - kFine * 0.5f) << what << " #" << i;
+      EXPECT_LE(got[i], want[i] + kSlack) << what << " #" << i;
+    }
+  };
+  expectTimes(starts, {0.f, 0.5f, 1.0f, 1.5f, 2.0f, 3.0f}, "attack starts");
+  EXPECT_EQ(counters, (std::vector<int>{1, 2, 3, 4, 0, 1}));
+  expectTimes(sounds.Times(SoundType::NulkAttack, origin), {0.1f, 0.6f, 1.1f, 1.6f, 3.1f}, "strike releases");
+  expectTimes(sounds.Times(SoundType::NulkSuperAttack, origin), {2.2f}, "super release");
+  // Each bar tween (0.3 s) has ended before the next start: one share per strike, empty at the super.
+  const std::vector<float> bars{0.25f, 0.5f, 0.75f, 1.f, 0.f};
+  ASSERT_EQ(barsBefore.size(), 6u);
+  for (size_t i = 0; i < bars.size(); ++i) EXPECT_NEAR(barsBefore[i + 1], bars[i], 1e-4f) << i;
+  expectTimes(stillFrom, {2.2f}, "stand-still begins");
+  expectTimes(stillTo, {2.7f}, "stand-still ends");
+  ASSERT_FALSE(frozenTimers.empty());
+  for (float t : frozenTimers) EXPECT_NEAR(t, 0.3f, 2.f * kFine);
+  EXPECT_NEAR(frozenTimers.front(), frozenTimers.back(), 1e-6f) << "frozen, not counting";
+  EXPECT_TRUE(rig.TakeTrigger(rig.pc->superAttackKey));
+}
+
+// At the game's 60 frames a second the rule is the same: a start comes on the frame after the one
+// whose countdown reached zero, so a 0.5 s duration gives 31-frame intervals.
+TEST(AttackCycle, AtSixtyFramesAStartComesOnTheFirstFrameThatSeesTheTimerRunOut) {
+  PlayerRig rig;
+  rig.PlayHero(0);
+  GameObject* enemy = rig.MakeMark("Enemy", rig.root->transform().position() + glm::vec3(0.f, 0.f, 40.f), Tags::Enemy);
+  rig.Offer(enemy, TargetType::Enemy);
+  rig.pc->attackTimer = 0.f;
+  std::vector<int> startFrames;
+  float lastTimer = 0.f;
+  for (int frame = 0; frame < 100; ++frame) {
+    const float before = rig.pc->attackTimer;
+    rig.w.Step(kFrame);
+    if (rig.pc->attackTimer > lastTimer) {
+      EXPECT_LE(before, 0.f) << "a start only when the timer had run out";
+      startFrames.push_back(frame);
+    } else {
+      EXPECT_NEAR(rig.pc->attackTimer, before - kFrame, 1e-6f);
+    }
+    lastTimer = rig.pc->attackTimer;
+  }
+  ASSERT_GE(startFrames.size(), 3u);
+  EXPECT_EQ(startFrames[1] - startFrames[0], 31);
+  EXPECT_EQ(startFrames[2] - startFrames[1], 31);
+}
+
+// Hand order per hero kind: a two-handed hero with three strikes per cycle goes R, L, R, super, R.
+TEST(AttackCycle, HandOrderFollowsTheCounter) {
+  struct Case {
+    bool twoHands;
+    int count;
+    const char* order;
+  };
+  for (const Case& c : {Case{true, 3, "RLRSR"}, Case{false, 3, "RRRSR"}, Case{true, 4, "RLRLSRL"},
+                        Case{true, 1, "RSRS"}, Case{false, 0, "SSS"}}) {
+    PlayerRig rig;
+    rig.hero(0).hasTwoAttack = c.twoHands;
+    rig.hero(0).normalAttackCount = c.count;
+    rig.PlayHero(0);
+    rig.OfferNothing();
+    std::string got;
+    for (size_t i = 0; i < std::string(c.order).size(); ++i) {
+      rig.pc->attackTimer = 0.f;
+      Joystick::PointerUpAction.Raise();
+      const bool r = rig.TakeTrigger(rig.pc->firstAttackKey), l = rig.TakeTrigger(rig.pc->secondAttackKey),
+                 s = rig.TakeTrigger(rig.pc->superAttackKey);
+      EXPECT_EQ(int(r) + int(l) + int(s), 1);
+      got += r ? 'R' : l ? 'L' : 'S';
+      // Each strike's volume: the left hand's container flies for 'L', the right's for 'R'.
+      rig.w.Advance(0.12f);
+      if (r) EXPECT_TRUE(rig.rightCollider->enabled()) << got;
+      if (l) EXPECT_TRUE(rig.leftCollider->enabled()) << got;
+      rig.w.Advance(0.7f);  // flights and super stand-stills end before the next step
+    }
+    EXPECT_EQ(got, c.order) << "twoHands " << c.twoHands << " count " << c.count;
+  }
+}
+
+// A strike: released after the wind-up from the strike pose, the volume leaves the hero and flies its
+// distance along the facing at release, in world space, collider on only during the flight; the thrown
+// object shows at the mirrored offset in the right hand and vanishes at the end.
+TEST(StrikeVolume, FliesFromTheReleasePoseInWorldSpace) {
+  PlayerRig rig;
+  rig.hero(0).hasObbjectInHand = true;
+  rig.PlayHero(0);
+  rig.OfferNothing();
+  rig.pc->canMove = false;  // the hero stays put; only the strike runs
+  rig.body->SetRotation(Math::Euler(0.f, 90.f, 0.f));  // facing east
+  GameObject* rock = rig.pc->currencyAttackObjectRight.Get();
+  ASSERT_NE(rock, nullptr);
+  GameObject* held = rig.pc->currencyHeroSkin->GetObjectInHand();
+  ASSERT_NE(held, nullptr);
+  rig.pc->Attack();
+  rig.w.Advance(0.1f + kFrame * 0.5f);
+  // Released: detached, on the strike pose, collider on, rock shown with the mirrored x.
+  EXPECT_EQ(rig.rightContainer->parent(), nullptr);
+  const glm::vec3 pose = rig.triggers->position();
+  EXPECT_NEAR(glm::length(rig.rightContainer->position() - pose), 0.f, 1e-4f);
+  EXPECT_TRUE(rig.rightCollider->enabled());
+  EXPECT_TRUE(rock->activeSelf());
+  EXPECT_EQ(rock->transform().localScale(), glm::vec3(1.f));
+  const glm::vec3 off = rig.hero(0).attackObjectOffset;
+  EXPECT_EQ(rock->transform().localPosition(), glm::vec3(-off.x, off.y, off.z));
+  EXPECT_EQ(rig.pc->tmpPosition, glm::vec3(-off.x, off.y, off.z));
+  // Turning the hero now does not steer the flight.
+  rig.body->SetRotation(Math::Euler(0.f, -90.f, 0.f));
+  rig.w.Advance(0.25f);
+  // InSine: slow at first; half-way through the time it has gone 1 - cos(pi/4) of the way.
+  EXPECT_NEAR(rig.rightTrigger->localPosition().z, 10.f * (1.f - std::cos(3.14159265f / 4.f)), 0.3f);
+  EXPECT_NEAR(glm::length(held->transform().localScale()), 0.f, 1e-4f) << "held object hidden";
+  rig.w.Advance(0.26f);
+  EXPECT_NEAR(rig.rightTrigger->localPosition().z, 10.f, 1e-4f);
+  const glm::vec3 end = rig.rightTrigger->position();
+  EXPECT_NEAR(end.x - pose.x, 10.f, 1e-3f);
+  EXPECT_NEAR(end.z - pose.z, 0.f, 1e-3f);
+  EXPECT_FALSE(rig.rightCollider->enabled());
+  EXPECT_FALSE(rock->activeSelf());
+  EXPECT_EQ(rock->transform().localScale(), glm::vec3(0.f));
+  rig.w.Advance(0.11f);
+  EXPECT_NEAR(glm::length(held->transform().localScale() - glm::vec3(1.f)), 0.f, 1e-4f) << "held object back";
+  // The container stays detached until the next strike on that hand re-snaps it.
+  EXPECT_EQ(rig.rightContainer->parent(), nullptr);
+  rig.body->SetRotation(Math::Euler(0.f, 0.f, 0.f));
+  rig.pc->attackTimer = 0.f;
+  rig.pc->Attack();
+  rig.w.Advance(0.1f + kFrame * 0.5f);
+  EXPECT_NEAR(glm::length(rig.rightContainer->position() - rig.triggers->position()), 0.f, 1e-4f);
+}
+
+// With the default values the next wind-up of a single-hand hero starts while the previous flight
+// runs: both tweens drive the same local z and each completion runs when its own tween ends, so the
+// second strike is released and flies.
+TEST(StrikeVolume, OverlappingWindUpAndFlightEachComplete) {
+  PlayerRig rig;
+  rig.hero(0).heroAttackSound = SoundType::NulkAttack;
+  rig.PlayHero(0);
+  SoundLog sounds;
+  rig.OfferNothing();
+  rig.pc->canMove = false;
+  rig.pc->Attack();
+  rig.w.Advance(0.5f);
+  rig.pc->attackTimer = 0.f;
+  rig.pc->Attack();  // at 0.5 s: the first flight runs until 0.6 s
+  rig.w.Advance(0.1f + kFrame * 0.5f);
+  EXPECT_EQ(sounds.Times(SoundType::NulkAttack, 0.f).size(), 2u);
+  EXPECT_TRUE(rig.rightCollider->enabled()) << "the old flight's end came first, the new release after";
+  EXPECT_LT(rig.rightTrigger->localPosition().z, 1.f);
+  rig.w.Advance(0.5f);
+  EXPECT_NEAR(rig.rightTrigger->localPosition().z, 10.f, 1e-4f);
+  EXPECT_FALSE(rig.rightCollider->enabled());
+}
+
+// The volumes hit through triggers: an enemy in the way is entered by the flying right-hand volume
+// and by the growing super sphere, each recognised by its tag.
+TEST(StrikeVolume, HitsEnemiesThroughTriggersByTag) {
+  PlayerRig rig;
+  rig.hero(0).normalAttackCount = 1;
+  rig.PlayHero(0);
+  rig.OfferNothing();
+  rig.pc->canMove = false;
+  const glm::vec3 p = rig.root->transform().position();
+  GameObject* enemy = rig.MakeMark("Enemy", p + glm::vec3(0.f, 0.f, 3.f), Tags::Enemy);
+  auto* box = enemy->AddComponent<BoxCollider>();
+  box->size = {1.f, 2.f, 1.f};
+  enemy->AddComponent<Rigidbody>()->isKinematic = true;
+  auto* probe = enemy->AddComponent<HitProbe>();
+  rig.pc->Attack();
+  rig.w.Advance(0.7f);
+  EXPECT_EQ(probe->Count(Tags::RightAttack), 1);
+  EXPECT_EQ(probe->Count(Tags::SuperAttack), 0);
+  rig.pc->attackTimer = 0.f;
+  rig.pc->Attack();  // the super: wind-up 0.2 s, grows to 7 in 0.3 s
+  rig.w.Advance(0.2f + kFrame * 0.5f);
+  EXPECT_TRUE(rig.superTrigger->gameObject().activeSelf());
+  rig.w.Advance(0.35f);
+  EXPECT_FALSE(rig.superTrigger->gameObject().activeSelf());
+  EXPECT_NEAR(rig.superTrigger->localScale().x, 7.f, 1e-4f);
+  EXPECT_EQ(probe->Count(Tags::SuperAttack), 1);
+  EXPECT_EQ(probe->Count(Tags::RightAttack), 1);
+}
+
+TEST(StrikeVolume, RestoreCancelsAFlightWithoutItsCompletion) {
+  PlayerRig rig;
+  rig.hero(0).hasTwoAttack = true;
+  rig.PlayHero(0);
+  rig.OfferNothing();
+  rig.pc->canMove = false;
+  for (bool right : {true, false}) {
+    SCOPED_TRACE(right ? "right" : "left");
+    rig.pc->attackTimer = 0.f;
+    rig.pc->Attack();
+    rig.w.Advance(0.3f);
+    Transform* hand = right ? rig.rightTrigger : rig.leftTrigger;
+    Collider* col = right ? static_cast<Collider*>(rig.rightCollider) : rig.leftCollider;
+    GameObject* obj = (right ? rig.pc->currencyAttackObjectRight : rig.pc->currencyAttackObjectLeft).Get();
+    ASSERT_TRUE(col->enabled());
+    (right ? PlayerController::RestoreRightTriggerAction : PlayerController::RestoreLeftTriggerAction).Raise();
+    const float z = hand->localPosition().z;
+    EXPECT_FALSE(col->enabled());
+    rig.w.Step();
+    EXPECT_FALSE(obj->activeSelf());
+    rig.w.Advance(0.5f);
+    EXPECT_EQ(hand->localPosition().z, z) << "the flight stopped where it was";
+    EXPECT_FALSE(col->enabled());
+  }
+}
+
+// Health: damage clamps at zero and re-tweens the bar; the hero dies once, at the first hit that
+// finds it at zero while it can move.
+TEST(Health, DamageAndDeath) {
+  struct Hit {
+    int damage;
+    int hp;
+    int deaths;
+  };
+  PlayerRig rig;
+  rig.PlayHero(0);
+  rig.OfferNothing();
+  DeathLog log;
+  for (const Hit& h : {Hit{30, 70, 0}, Hit{0, 70, 0}, Hit{69, 1, 0}, Hit{500, 0, 1}, Hit{10, 0, 1}}) {
+    PlayerController::DamageToPlayer.Raise(h.damage);
+    EXPECT_EQ(rig.pc->playerHP, h.hp) << h.damage;
+    EXPECT_EQ(log.deaths, h.deaths) << h.damage;
+    rig.w.Advance(0.31f);
+    EXPECT_NEAR(rig.hpSlider->value(), h.hp / 100.f, 1e-4f) << h.damage;
+  }
+  EXPECT_FALSE(rig.pc->canMove);
+  EXPECT_FALSE(rig.ui->gameObject().activeSelf());
+  EXPECT_TRUE(rig.TakeTrigger(rig.pc->dieKey));
+  EXPECT_FALSE(rig.TakeTrigger(rig.pc->restoreKey));
+}
+
+TEST(Health, AHitAtZeroWhileTheHeroCannotMoveDoesNotKill) {
+  struct Case {
+    const char* why;
+    bool super;  // held by a super attack's stand-still, else by the movement switch
+  };
+  for (const Case& c : {Case{"switch off", false}, Case{"super stand-still", true}}) {
+    SCOPED_TRACE(c.why);
+    PlayerRig rig;
+    rig.hero(0).normalAttackCount = 0;
+    rig.PlayHero(0);
+    rig.OfferNothing();
+    DeathLog log;
+    if (c.super) {
+      rig.pc->Attack();
+      rig.w.Advance(0.2f + kFrame * 0.5f);
+    } else {
+      PlayerController::SetPlayerMoving.Raise(false);
+    }
+    ASSERT_FALSE(rig.pc->canMove);
+    PlayerController::DamageToPlayer.Raise(1000);
+    EXPECT_EQ(rig.pc->playerHP, 0);
+    EXPECT_EQ(log.deaths, 0);
+    EXPECT_TRUE(rig.ui->gameObject().activeSelf());
+    if (c.super) rig.w.Advance(0.5f);
+    else PlayerController::SetPlayerMoving.Raise(true);
+    ASSERT_TRUE(rig.pc->canMove);
+    PlayerController::DamageToPlayer.Raise(1);
+    EXPECT_EQ(log.deaths, 1);
+    EXPECT_FALSE(rig.pc->canMove);
+  }
+}
+
+// A won battle refills health, empties the charge, and the next step is a right-hand strike.
+TEST(Health, BattleWonRefillsAndEmptiesTheCharge) {
+  PlayerRig rig;
+  rig.hero(0).hasTwoAttack = true;
+  rig.PlayHero(0);
+  rig.OfferNothing();
+  for (int i = 0; i < 3; ++i) {
+    rig.pc->attackTimer = 0.f;
+    Joystick::PointerUpAction.Raise();
+  }
+  rig.TakeTrigger(rig.pc->firstAttackKey);
+  rig.TakeTrigger(rig.pc->secondAttackKey);
+  PlayerController::DamageToPlayer.Raise(60);
+  rig.w.Advance(0.4f);
+  ASSERT_NEAR(rig.specialSlider->value(), 0.75f, 1e-4f);
+  PlatformController::CompliteBattleAction.Raise();
+  EXPECT_EQ(rig.pc->playerHP, 100);
+  EXPECT_EQ(rig.pc->attackCounter, 0);
+  rig.w.Advance(0.31f);
+  EXPECT_NEAR(rig.specialSlider->value(), 0.f, 1e-4f);
+  EXPECT_LT(rig.hpSlider->value(), 1.f) << "the health bar refills over 1.5 s";
+  rig.w.Advance(1.2f);
+  EXPECT_NEAR(rig.hpSlider->value(), 1.f, 1e-4f);
+  rig.pc->attackTimer = 0.f;
+  Joystick::PointerUpAction.Raise();
+  EXPECT_TRUE(rig.TakeTrigger(rig.pc->firstAttackKey));
+}
+
