@@ -1,5 +1,11 @@
 // The rendering service: each frame (OnRender) it plans what the scene shows and hands the plan to a
 // backend (GL ES 3, or the null one that only counts). Game code reaches it through Renderer::Current().
+//
+// The module: Mesh and Material are shared assets by name (Mesh::Get("builtin:box"),
+// Material::Get("materials/Floor.json")); MeshFilter + MeshRenderer put one on an object; Camera::main(),
+// Light::main() and RenderSettings::Active() give the view, the sun and ambient + fog; particle systems
+// and BillboardBatch give sprites. FramePlan decides the draws, GlRenderer / NullRenderer carry them out.
+// Not done here: textures on meshes, point lights, skinning, more than one shadow map.
 #pragma once
 #include <cstdint>
 #include <functional>
