@@ -1,5 +1,6 @@
-// Camera-facing soft round sprites (particles): an owner fills a batch each frame and the renderer draws
-// every listed batch in one instanced draw after the opaque scene.
+// Camera-facing soft round sprites not owned by a particle system (particle systems are read in place):
+// an owner fills a batch each frame and the renderer draws each listed batch in one instanced draw after
+// the opaque scene, like a particle system.
 #pragma once
 #include <vector>
 

@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/GameObject.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/render/BillboardBatch.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -149,6 +150,21 @@ void FramePlanner::Build(FramePlan& plan, int widthPx, int heightPx) {
     }
   }
 
+  // Particle systems, read in place: one instanced draw per system that has live particles in view.
+  for (const ParticleSystem* ps : ParticleSystem::Active()) {
+    const size_t n = ps->aliveCount();
+    if (n == 0) continue;
+    const Particle* p = ps->particles();
+    const auto first = static_cast<uint32_t>(plan.billboards.size());
+    for (size_t i = 0; i < n; ++i) {
+      if (!frustum.Sees(p[i].position, p[i].size * 0.75f)) continue;
+      const float a = glm::radians(p[i].rotation);
+      plan.billboards.push_back({glm::vec4(p[i].position, p[i].size), p[i].color, glm::vec4(std::cos(a), std::sin(a), 0, 0)});
+    }
+    const auto count = static_cast<uint32_t>(plan.billboards.size()) - first;
+    if (count) plan.billboardDraws.push_back({first, count, ps->additive});
+  }
+  // Other sprite batches filled by their owners.
   for (BillboardBatch* b : BillboardBatch::All()) {
     if (!b->visible || b->billboards.empty()) continue;
     const auto first = static_cast<uint32_t>(plan.billboards.size());

@@ -8,6 +8,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/render/BillboardBatch.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -216,6 +217,38 @@ TEST_F(NullRenderFixture, BillboardsDrawOncePerBatchAndNoCameraDrawsNothing) {
   Frame();
   EXPECT_FALSE(renderer.lastPlan().hasCamera);
   EXPECT_EQ(renderer.stats().drawCalls, 0);
+}
+
+TEST_F(NullRenderFixture, EachParticleSystemWithLiveParticlesIsOneDraw) {
+  auto makeSystem = [&](const char* name, bool additive, glm::vec3 pos) {
+    GameObject* g = scene.CreateGameObject(name);
+    g->transform().SetPosition(pos);
+    ParticleSystem* ps = g->AddComponent<ParticleSystem>();
+    ps->additive = additive;
+    ps->rateOverTime = 0.f;
+    ps->startSpeed = glm::vec2(0.f);
+    ps->startLifetime = glm::vec2(10.f);
+    return ps;
+  };
+  ParticleSystem* sparks = makeSystem("Sparks", true, {0, 1, 0});
+  ParticleSystem* dust = makeSystem("Dust", false, {2, 1, 0});
+  ParticleSystem* idle = makeSystem("Idle", false, {-2, 1, 0});
+  makeSystem("Behind", false, {0, 1, -40})->Emit(5);  // behind the camera: nothing of it is drawn
+  sparks->Emit(30);
+  dust->Emit(4);
+  Frame();
+  ASSERT_EQ(sparks->aliveCount(), 30u);
+  EXPECT_EQ(renderer.stats().billboards, 34);
+  EXPECT_EQ(renderer.stats().drawCalls, 2) << "an idle system and one out of view draw nothing";
+  const FramePlan& plan = renderer.lastPlan();
+  ASSERT_EQ(plan.billboardDraws.size(), 2u);
+  EXPECT_TRUE(plan.billboardDraws[0].additive);
+  EXPECT_FALSE(plan.billboardDraws[1].additive);
+  EXPECT_EQ(plan.billboards[0].positionSize.w, sparks->particles()[0].size);
+  dust->gameObject().SetActive(false);
+  Frame();
+  EXPECT_EQ(renderer.stats().billboards, 30);
+  (void)idle;
 }
 
 TEST_F(NullRenderFixture, FogFollowsTheBackgroundUnlessToldOtherwise) {
