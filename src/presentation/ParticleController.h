@@ -16,4 +16,25 @@ class ParticleController : public Component {
 
  public:
   static inline Event<glm::vec3, ParticleType> PlayParticleAction{"ParticleController.PlayParticleAction"};
+
+  // Components: effect templates, each with a ParticleObject on its root; the first of a type is used.
+  std::vector<PrefabRef> particles;
+  // Every instance made so far, in creation order; never shrinks.
+  std::vector<Ref<ParticleObject>> particleObjects;
+
+  void PlayParticle(glm::vec3 position, ParticleType particleType);
+  // The first instance of that type that is not busy, else a new one; null when the type has no template.
+  ParticleObject* GetFreeParticle(ParticleType particleType);
+  ParticleObject* CreateParticle(ParticleType particleType);
+  void PrepareParticles();
+
+  void Reflect(FieldVisitor& v) override;
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  static constexpr int kPreparedHits = 10;
+
+ private:
+  uint32_t loggedMissing_ = 0;  // bit per ParticleType already reported without a template
 };
