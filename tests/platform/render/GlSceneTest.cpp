@@ -16,6 +16,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/render/BillboardBatch.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -126,6 +127,20 @@ class GlSceneTest : public ::testing::Test {
     Shape("Hero Body", "builtin:capsule", "test/Hero", {0.5f, 0.9f, -4}, {0.8f, 0.45f, 0.8f});
     Shape("Hero Head", "builtin:sphere", "test/Hero", {0.5f, 1.75f, -4}, glm::vec3(0.6f));
 
+    // A puff of dust by the hero, from a real particle system (not simulated here: it holds still).
+    GameObject* dustGo = scene->CreateGameObject("Dust");
+    dustGo->transform().SetPosition({-1.6f, 0.6f, -4.2f});
+    dust = dustGo->AddComponent<ParticleSystem>();
+    dust->playOnAwake = false;
+    dust->rateOverTime = 0.f;
+    dust->startSpeed = glm::vec2(0.f);
+    dust->startLifetime = glm::vec2(100.f);
+    dust->startSize = {0.5f, 0.9f};
+    dust->startColor = {0.95f, 0.93f, 0.9f, 0.8f};
+    dust->shape = ParticleShape::Sphere;
+    dust->radius = 0.6f;
+    dust->Emit(14);
+
     sparks = std::make_unique<BillboardBatch>();
     sparks->additive = true;
     for (int i = 0; i < 12; ++i) {
@@ -182,6 +197,7 @@ class GlSceneTest : public ::testing::Test {
   std::unique_ptr<BillboardBatch> sparks;
   Camera* camera = nullptr;
   Light* sun = nullptr;
+  ParticleSystem* dust = nullptr;
   GameObject *crateA = nullptr, *crateB = nullptr, *crateMirrored = nullptr, *pillar = nullptr;
   glm::vec3 farPoint{0.f};
   Color background{0.56f, 0.77f, 0.93f, 1.f};
@@ -222,8 +238,10 @@ TEST_F(GlSceneTest, DrawsTheLevelWithFogLightAndShadows) {
   const Rgb far = AtWorld(farPoint), near = AtWorld({0, 0, -3});
   EXPECT_LT(Distance(far, sky), 0.35f * Distance(near, sky));
 
-  // The additive sparks above the second crate brighten what is behind them.
-  EXPECT_GT(app->renderer().stats().billboards, 0);
+  // The dust of the particle system and the additive sparks above the second crate are drawn, one
+  // draw each; the sparks brighten what is behind them.
+  EXPECT_EQ(app->renderer().stats().billboards, int(dust->aliveCount() + sparks->billboards.size()));
+  ASSERT_EQ(app->renderer().lastPlan().billboardDraws.size(), 2u);
   sparks->visible = false;
   Frame();
   const Rgb withoutSparks = AtWorld({4.2f + 0.9f, 1.6f, 4.5f});
