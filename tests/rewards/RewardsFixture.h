@@ -2,6 +2,7 @@
 // (profile, parameters, a three-hero catalogue with mutagen models, service container), and a recorder of
 // every request the boxes and the machine send to other subsystems.
 #pragma once
+#include <cmath>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -16,9 +17,11 @@
 #include "platform/app/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Math.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/device/RecordingVibrator.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collision.h"
@@ -32,6 +35,7 @@
 #include "profile/PlayerStorage.h"
 #include "profile/SkinsStorage.h"
 #include "rewards/CoinBoxController.h"
+#include "rewards/MutatorController.h"
 #include "rewards/RewardCoinObject.h"
 #include "rewards/RewardCoinsController.h"
 #include "ui/UIController.h"
@@ -230,6 +234,56 @@ class RewardsTest : public ::testing::Test {
     box->rewardType = type;
     g->SetActive(true);
     return box;
+  }
+
+  // The mutation machine 20 units north, with its room spots, rotator and effects.
+  ParticleSystem* Effect(const char* name, GameObject* parent, bool looping) {
+    GameObject* g = scene().CreateGameObject(name, &parent->transform());
+    auto* p = g->AddComponent<ParticleSystem>();
+    p->playOnAwake = false;
+    p->looping = looping;
+    p->SetDuration(1.f);
+    return p;
+  }
+  MutatorController* SpawnMutator() {
+    GameObject* g = scene().CreateGameObject("Mutator");
+    g->SetActive(false);
+    g->transform().SetPosition({0, 0, 20});
+    GameObject* extra = scene().CreateGameObject("NewObject", &g->transform());
+    extra->SetActive(false);
+    GameObject* element = scene().CreateGameObject("Element", &g->transform());
+    GameObject* playerSpot = scene().CreateGameObject("PlayerSpot", &g->transform());
+    playerSpot->transform().SetLocalPosition({0, 0, -3});
+    GameObject* cameraSpot = scene().CreateGameObject("CameraSpot", &g->transform());
+    cameraSpot->transform().SetLocalPositionAndRotation({0, 8, -12}, Math::Euler(30, 0, 0));
+    GameObject* model = scene().CreateGameObject("Model", &g->transform());
+    GameObject* rotator = scene().CreateGameObject("Rotator", &model->transform());
+    rotator->transform().SetLocalPosition({0, 1, 0});
+    auto* m = g->AddComponent<MutatorController>();
+    m->dependencyContainerSO.Set(&container);
+    m->skinsStorageSO.Set(&skins);
+    m->playerStorageSO.Set(&storage);
+    m->newObject.Set(extra);
+    m->elementContainer.Set(&element->transform());
+    m->playerPosition.Set(&playerSpot->transform());
+    m->cameraPosition.Set(&cameraSpot->transform());
+    m->mutatorModel.Set(&model->transform());
+    m->mutaRotator.Set(&rotator->transform());
+    m->workParticleFirst.Set(Effect("WorkFirst", g, true));
+    m->workParticleSecond.Set(Effect("WorkSecond", g, true));
+    m->endWorkParticleFirst.Set(Effect("EndWork", g, false));
+    g->SetActive(true);
+    return m;
+  }
+  static std::vector<std::string> Children(const Transform& t) {
+    std::vector<std::string> names;
+    for (Transform* c : t.children()) names.push_back(c->gameObject().name);
+    return names;
+  }
+  // Yaw of a rotation, from where it turns +z, in degrees (-180, 180].
+  static float Yaw(const glm::quat& q) {
+    const glm::vec3 f = q * glm::vec3(0, 0, 1);
+    return glm::degrees(std::atan2(f.x, f.z));
   }
 
   static std::vector<RewardCoinObject*> Active(const RewardCoinsController& pool) {
