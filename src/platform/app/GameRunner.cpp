@@ -1,12 +1,14 @@
 // The game's run loop, windowed or offscreen.
 #include "platform/app/GameRunner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
 #include "platform/app/Engine.h"
+#include "platform/app/InputTape.h"
 #include "platform/app/Screenshot.h"
 #include "platform/app/SdlApp.h"
 #include "platform/app/World.h"
@@ -14,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/prefs/PrefStore.h"
 #include "platform/ui/UiInput.h"
 
 GameHooks& GetGameHooks() {
@@ -39,13 +42,22 @@ int RunGame(const CommandLine& cmd) {
     std::filesystem::create_directories(cmd.screenshotsDir, ec);
     cfg.screenshotDir = cmd.screenshotsDir;
   }
+  InputTape tape;
+  const bool replaying = !cmd.replayFile.empty();
+  const bool recording = !cmd.recordFile.empty() && !replaying;
+  if (replaying) {
+    if (!tape.Load(cmd.replayFile)) return 1;
+    Random::Seed(tape.seed());
+  }
+  if (recording) tape.BeginRecording(Random::CurrentSeed());
   auto app = std::make_unique<SdlApp>(cfg);
   const bool offscreen = app->headless();
 
   auto world = std::make_unique<World>();
   EngineOptions eo;
   eo.dataDir = cmd.dataDir;
-  eo.filePrefs = true;
+  // A replay never touches the stored profile: it runs on a copy of the recorded start in memory.
+  eo.filePrefs = !replaying;
   eo.audio = true;
   eo.mute = cmd.mute || offscreen;
   eo.logFile = true;
@@ -54,9 +66,23 @@ int RunGame(const CommandLine& cmd) {
   eo.height = app->drawableHeight();
   Engine engine = InstallEngine(*world, eo);
   UiInput* input = engine.input;
-  app->onInput = [input](const InputEvent& e) { input->Handle(e); };
+  // Every input reaches the game through here, so a recording sees exactly what the game saw.
+  auto feed = [input, &tape, recording](const InputEvent& e) {
+    if (recording) tape.Record(e);
+    input->Handle(e);
+  };
+  if (replaying) app->onInput = [](const InputEvent&) {};
+  else app->onInput = feed;
   World* w = world.get();
   app->onPause = [w](bool paused) { w->Pause(paused); };
+
+  GameHooks& hooks = GetGameHooks();
+  if (replaying) {
+    for (auto& [k, v] : tape.startPrefs()) engine.prefs->SetString(k, v);
+  } else if (recording) {
+    for (auto& k : hooks.replayPrefKeys)
+      if (engine.prefs->HasKey(k)) tape.SetStartPref(k, engine.prefs->GetString(k));
+  }
 
   LoadResult r = engine.assets->LoadScene(kMainScenePath, world->scene());
   if (!r.ok()) {
@@ -72,40 +98,51 @@ int RunGame(const CommandLine& cmd) {
               static_cast<unsigned long long>(Random::CurrentSeed()));
   std::fflush(stdout);
 
-  GameHooks& hooks = GetGameHooks();
-  if (hooks.onStarted) hooks.onStarted(*world);
+  if (hooks.onStarted) {
+    if (replaying) hooks.onStarted(*world, cmd, [](const InputEvent&) {});
+    else hooks.onStarted(*world, cmd, feed);
+  }
 
   int frames = 0;
-  if (offscreen) {
-    const bool endless = !hooks.onFrame;
-    while (true) {
-      app->PollEvents();
-      world->Step(kFrameDt);
-      ++frames;
-      if (hooks.onFrame) {
-        if (!hooks.onFrame(*world)) break;
-      } else if (endless && frames * kFrameDt >= kHeadlessSeconds) {
-        break;
-      }
-      if (app->quitRequested()) break;
-    }
-  } else {
-    double last = app->Now();
-    while (!app->quitRequested()) {
-      app->PollEvents();
+  double last = app->Now();
+  while (true) {
+    app->PollEvents();
+    float dt = kFrameDt;
+    if (replaying) {
+      if (tape.AtEnd()) break;
+      dt = tape.PlayFrame(*input);
+    } else if (!offscreen) {
       const double now = app->Now();
       // A long hitch (a dragged window) must not turn into a huge simulation step.
-      const float dt = static_cast<float>(std::min(now - last, 0.1));
+      dt = static_cast<float>(std::clamp(now - last, 1e-4, 0.1));
       last = now;
-      world->loop().Tick(dt, dt);
-      ++frames;
-      if (hooks.onFrame && !hooks.onFrame(*world)) break;
     }
+    if (recording) tape.EndFrame(dt);
+    world->loop().Tick(dt, dt);
+    ++frames;
+    if (hooks.onFrame) {
+      if (!hooks.onFrame(*world)) break;
+    } else if (offscreen && !replaying && frames * kFrameDt >= kHeadlessSeconds) {
+      break;
+    }
+    if (app->quitRequested()) break;
+  }
+  if (recording) {
+    if (tape.Save(cmd.recordFile))
+      std::printf("game: recorded %zu frames and %zu input events to %s\n", tape.frameCount(), tape.eventCount(),
+                  cmd.recordFile.c_str());
   }
   // The platform stops an app by pausing it, then quitting: the profile is saved on both.
   world->Pause(true);
   world->Quit();
   if (hooks.onFinished) hooks.onFinished(*world);
+  // The digest of the kept preferences lets a replay be compared with its recording at a glance.
+  if (!hooks.replayPrefKeys.empty()) {
+    uint64_t h = 1469598103934665603ull;
+    for (auto& k : hooks.replayPrefKeys)
+      for (unsigned char c : engine.prefs->GetString(k) + '\0') h = (h ^ c) * 1099511628211ull;
+    std::printf("game: profile digest %016llx\n", static_cast<unsigned long long>(h));
+  }
   std::printf("game: ran %d frames (%.1f s of game time)\n", frames, Time::time);
   world.reset();
   return 0;

@@ -1,17 +1,24 @@
 // Runs the game as the command line asks: a window driven by the clock, or offscreen fixed frames.
 #pragma once
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/app/CommandLine.h"
 
 class World;
 
+struct InputEvent;
+
 // Hooks the game side fills in: the bot and the end-of-run summary live outside the engine.
 struct GameHooks {
-  // Called once after the scene loaded; returns an object driving input each frame (or null).
-  std::function<void(World&)> onStarted;
+  // Called once after the scene loaded. `feed` delivers input the way the window does (and records it
+  // with --record); a replay passes a feed that ignores everything, since the tape drives the input.
+  std::function<void(World&, const CommandLine&, std::function<void(const InputEvent&)> feed)> onStarted;
   // Called every frame after the world stepped; return false to stop the run.
   std::function<bool(World&)> onFrame;
+  // Preference keys a recording keeps as they were at its start, so its replay starts from the same state.
+  std::vector<std::string> replayPrefKeys;
   // Called once at the end; prints what the run did.
   std::function<void(World&)> onFinished;
 };

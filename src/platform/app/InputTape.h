@@ -1,0 +1,54 @@
+// Every frame's time step and input, kept so a run can be played again exactly: with the same seed, the
+// same steps and the same events the simulation reaches the same state (the profile, bit for bit).
+//
+// File format (text, one item a line):
+//   tape 1
+//   seed <u64>
+//   p <json key> <json value>     a stored preference as the run began (the replay starts from it)
+//   f <dt>                         a frame; the events below it are fed before that frame steps
+//   e <type> <pointerId> <x> <y> <name or -> <value>
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/render/InputEvent.h"
+
+class UiInput;
+
+class InputTape {
+ public:
+  struct Frame {
+    float dt = 0.f;
+    uint32_t firstEvent = 0;
+    uint32_t eventCount = 0;
+  };
+
+  // Recording: events fed during a frame belong to the frame that steps next.
+  void BeginRecording(uint64_t seed);
+  void Record(const InputEvent& e);
+  void EndFrame(float dt);
+  bool Save(const std::string& path) const;
+
+  // Playing back. Load returns false (with one log line) for a missing or malformed file.
+  bool Load(const std::string& path);
+  bool AtEnd() const { return cursor_ >= frames_.size(); }
+  // Feeds the next frame's events to input and returns its dt.
+  float PlayFrame(UiInput& input);
+
+  // Preferences as the recorded run began, restored before a replay starts.
+  void SetStartPref(std::string key, std::string value) { prefs_.emplace_back(std::move(key), std::move(value)); }
+  const std::vector<std::pair<std::string, std::string>>& startPrefs() const { return prefs_; }
+
+  uint64_t seed() const { return seed_; }
+  size_t frameCount() const { return frames_.size(); }
+  size_t eventCount() const { return events_.size(); }
+
+ private:
+  uint64_t seed_ = 0;
+  std::vector<std::pair<std::string, std::string>> prefs_;
+  std::vector<Frame> frames_;
+  std::vector<InputEvent> events_;
+  uint32_t pendingFirst_ = 0;
+  size_t cursor_ = 0;
+};
