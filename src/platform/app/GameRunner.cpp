@@ -98,9 +98,14 @@ int RunGame(const CommandLine& cmd) {
               static_cast<unsigned long long>(Random::CurrentSeed()));
   std::fflush(stdout);
 
+  // With no display there is nobody to play: the bot plays three levels unless told otherwise.
+  CommandLine run = cmd;
+  if (offscreen && !replaying) run.autoplay = true;
+  if (run.autoplay && run.levels < 0) run.levels = offscreen ? 3 : -1;
+  if (replaying) run.autoplay = false;
   if (hooks.onStarted) {
-    if (replaying) hooks.onStarted(*world, cmd, [](const InputEvent&) {});
-    else hooks.onStarted(*world, cmd, feed);
+    if (replaying) hooks.onStarted(*world, run, [](const InputEvent&) {});
+    else hooks.onStarted(*world, run, feed);
   }
 
   int frames = 0;

@@ -1,0 +1,237 @@
+// The autoplay bot.
+#include "bot/AutoPlayer.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "game/DependencyContainer.h"
+#include "game/GameTypes.h"
+#include "platform/app/Screenshot.h"
+#include "platform/app/World.h"
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "player/PlayerController.h"
+#include "rooms/Target.h"
+#include "ui/GamePanelController.h"
+#include "ui/MainPanelController.h"
+#include "ui/MutatorBoxPanelController.h"
+#include "ui/ResultPanelController.h"
+#include "world/WorldGenerator.h"
+
+namespace {
+constexpr int kStickFinger = 0;
+constexpr int kButtonFinger = 1;
+// How far the joystick finger is pushed from where it landed, in screen pixels (past the handle range,
+// so the hero runs at full speed).
+constexpr float kStickReach = 260.f;
+// A person needs a moment to read a screen before tapping it.
+constexpr float kReadDelay = 0.6f;
+
+bool Shown(const Component* c) { return c && c->gameObject().activeInHierarchy(); }
+bool PanelShown(const InterfacePanel* p) { return p && p->panelContainer && p->panelContainer->gameObject().activeInHierarchy(); }
+
+InputEvent Pointer(InputEvent::Type t, int id, glm::vec2 p) {
+  InputEvent e;
+  e.type = t;
+  e.pointerId = id;
+  e.x = p.x;
+  e.y = p.y;
+  return e;
+}
+
+DependencyContainer* Container(Scene& scene) {
+  if (auto* gp = scene.FindObjectOfType<GamePanelController>()) return gp->dependencyContainerSO.Get();
+  return nullptr;
+}
+}  // namespace
+
+AutoPlayer::AutoPlayer(World& world, Feed feed, AutoPlayerOptions options)
+    : world_(world), feed_(std::move(feed)), options_(std::move(options)) {}
+
+glm::vec2 AutoPlayer::ScreenCenter(RectTransform& r) const {
+  glm::vec3 c[4];
+  r.GetWorldCorners(c);
+  const glm::vec3 mid = (c[0] + c[2]) * 0.5f;
+  const float h = Renderer::Current() ? static_cast<float>(Renderer::Current()->targetHeight()) : 1920.f;
+  // UI space has y up; the window's pointer events have y down.
+  return {mid.x, h - mid.y};
+}
+
+void AutoPlayer::Click(Button& b) {
+  RectTransform* r = b.gameObject().GetComponent<RectTransform>();
+  if (!r) return;
+  clickAt_ = ScreenCenter(*r);
+  feed_(Pointer(InputEvent::Type::PointerDown, kButtonFinger, clickAt_));
+  clickHeld_ = true;
+  ++stats_.clicks;
+}
+
+bool AutoPlayer::TryClick(Button* b) {
+  if (!b || !Shown(b) || !b->interactable || stageTime_ < kReadDelay) return false;
+  Click(*b);
+  return true;
+}
+
+void AutoPlayer::Shot(const char* stage) {
+  if (options_.screenshotsDir.empty()) return;
+  char name[256];
+  std::snprintf(name, sizeof name, "%s/%03d_level%d_%s.png", options_.screenshotsDir.c_str(), shotIndex_++,
+                stats_.levelsFinished + 1, stage);
+  if (Screenshot::Capture(name)) ++stats_.screenshots;
+}
+
+void AutoPlayer::MoveFinger(glm::vec2 dir) {
+  if (glm::length(dir) < 1e-3f) {
+    if (stickHeld_) feed_(Pointer(InputEvent::Type::PointerUp, kStickFinger, stickBase_));
+    stickHeld_ = false;
+    return;
+  }
+  if (!stickHeld_) {
+    // Where a thumb rests: the lower middle of the screen, inside the joystick's area.
+    const Renderer* r = Renderer::Current();
+    const float w = r ? static_cast<float>(r->targetWidth()) : 1080.f;
+    const float h = r ? static_cast<float>(r->targetHeight()) : 1920.f;
+    stickBase_ = {w * 0.5f, h * 0.75f};
+    feed_(Pointer(InputEvent::Type::PointerDown, kStickFinger, stickBase_));
+    stickHeld_ = true;
+  }
+  const glm::vec2 d = glm::normalize(dir);
+  // World +x is screen right, world +z is screen up (y down in pointer space).
+  feed_(Pointer(InputEvent::Type::PointerMove, kStickFinger, stickBase_ + glm::vec2(d.x, -d.y) * kStickReach));
+}
+
+void AutoPlayer::Steer(float dt) {
+  Scene& scene = world_.scene();
+  DependencyContainer* dc = Container(scene);
+  PlayerController* player = dc ? dc->PlayerController.Get() : nullptr;
+  WorldGenerator* gen = dc ? dc->Generator.Get() : nullptr;
+  if (!player || !gen) {
+    MoveFinger({0, 0});
+    return;
+  }
+  const glm::vec3 pos = player->transform().position();
+  Target* target = gen->GetTarget();
+  glm::vec3 want(0.f);
+  if (target && target->GetTargetTransform()) {
+    const glm::vec3 tp = target->GetTargetTransform()->position();
+    glm::vec3 d = tp - pos;
+    d.y = 0.f;
+    const float dist = glm::length(d);
+    if (target->GetTargetType() == TargetType::Enemy) {
+      if (!shotBattle_) {
+        Shot("battle");
+        shotBattle_ = true;
+      }
+      const float hp = player->playerHPSlider ? player->playerHPSlider->value() : 1.f;
+      // Hurt: back away from the enemy it faces; healthy: close in, the hero strikes by itself.
+      if (hp < 0.35f && dist < 7.f) want = -d;
+      else if (dist > 2.2f) want = d;
+    } else {
+      if (shotBattle_ && !shotExit_) {
+        Shot("exit");
+        shotExit_ = true;
+      }
+      want = d;
+    }
+  }
+  // Stuck against a wall or a box: step sideways for a moment, alternating sides.
+  const float moved = glm::length(glm::vec2(pos.x - lastPos_.x, pos.z - lastPos_.z));
+  lastPos_ = pos;
+  if (glm::length(want) > 0.5f && moved < 0.01f) stillTime_ += dt;
+  else stillTime_ = 0.f;
+  if (stillTime_ > 0.4f) {
+    sideStepTime_ = 0.6f;
+    sideSign_ = -sideSign_;
+    stillTime_ = 0.f;
+  }
+  if (sideStepTime_ > 0.f) {
+    sideStepTime_ -= dt;
+    want = glm::vec3(-want.z, 0.f, want.x) * sideSign_ + want * 0.3f;
+  }
+  MoveFinger({want.x, want.z});
+}
+
+bool AutoPlayer::Tick(float dt) {
+  stats_.gameSeconds += dt;
+  stageTime_ += dt;
+  if (clickHeld_) {
+    feed_(Pointer(InputEvent::Type::PointerUp, kButtonFinger, clickAt_));
+    clickHeld_ = false;
+    return true;
+  }
+  Scene& scene = world_.scene();
+  auto* main = scene.FindObjectOfType<MainPanelController>();
+  auto* game = scene.FindObjectOfType<GamePanelController>();
+  auto* result = scene.FindObjectOfType<ResultPanelController>();
+  auto* overlay = scene.FindObjectOfType<MutatorBoxPanelController>();
+
+  Stage now = Stage::Loading;
+  if (PanelShown(overlay)) now = Stage::Overlay;
+  else if (PanelShown(result)) now = Stage::Result;
+  else if (PanelShown(game)) now = Stage::Level;
+  else if (PanelShown(main)) now = (main->tapToPlayButton && Shown(main->tapToPlayButton.Get())) ? Stage::Menu : Stage::Mutation;
+  if (now != stage_) {
+    stage_ = now;
+    stageTime_ = 0.f;
+    static const char* names[] = {"loading", "menu", "mutation", "level", "result", "mutagen"};
+    if (now != Stage::Level) MoveFinger({0, 0});
+    if (now == Stage::Level) {
+      levelTime_ = 0.f;
+      shotBattle_ = shotExit_ = false;
+    }
+    if (now != Stage::Loading) Shot(names[static_cast<int>(now)]);
+  }
+
+  switch (stage_) {
+    case Stage::Overlay:
+      MoveFinger({0, 0});
+      TryClick(overlay->goodButton.Get());
+      break;
+    case Stage::Result: {
+      if (stageTime_ < kReadDelay) break;
+      Button* restart = result->restartButton.Get();
+      const bool defeat = restart && Shown(restart);
+      // After a defeat a person tries again; after a victory it goes back to the menu.
+      if (TryClick(defeat ? restart : result->menuButton.Get())) {
+        ++stats_.levelsFinished;
+        (defeat ? stats_.defeats : stats_.victories) += 1;
+        if (options_.levels > 0 && stats_.levelsFinished >= options_.levels) {
+          // Let the release and its reaction land before the run ends.
+          clickHeld_ = true;
+          return false;
+        }
+      }
+      break;
+    }
+    case Stage::Menu:
+      TryClick(main->tapToPlayButton.Get());
+      break;
+    case Stage::Level:
+      levelTime_ += dt;
+      if (levelTime_ > options_.maxSecondsPerLevel) {
+        Log::Write("BOT: level %d not finished after %.0f s; the run stops here", stats_.levelsFinished + 1,
+                   static_cast<double>(levelTime_));
+        ++stats_.stuck;
+        MoveFinger({0, 0});
+        return false;
+      }
+      Steer(dt);
+      break;
+    case Stage::Mutation:
+    case Stage::Loading:
+      // Nothing to press for this long means the screen is not one a player can get past.
+      if (stageTime_ > 120.f) {
+        Log::Write("BOT: no screen to act on for %.0f s (%s); the run stops here", static_cast<double>(stageTime_),
+                   stage_ == Stage::Loading ? "no panel shown" : "waiting for the level");
+        ++stats_.stuck;
+        return false;
+      }
+      break;
+  }
+  return true;
+}

@@ -1,0 +1,72 @@
+// The autoplay bot: it plays the way a person does, reading what the screen shows (panels, the hero,
+// the enemies, the waypoint marker) and acting only through pointer events on the real joystick and
+// buttons. It never calls game code to win.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/InputEvent.h"
+
+class World;
+class Button;
+class RectTransform;
+
+struct AutoPlayerOptions {
+  int levels = 3;               // levels to finish before the run ends (-1: never)
+  std::string screenshotsDir;   // a PNG of each stage when not empty
+  float maxSecondsPerLevel = 300.f;  // a level that takes longer counts as stuck and ends the run
+};
+
+struct AutoPlayerStats {
+  int levelsFinished = 0;
+  int victories = 0;
+  int defeats = 0;
+  int stuck = 0;
+  int clicks = 0;
+  int screenshots = 0;
+  double gameSeconds = 0.0;
+};
+
+class AutoPlayer {
+ public:
+  using Feed = std::function<void(const InputEvent&)>;
+  AutoPlayer(World& world, Feed feed, AutoPlayerOptions options);
+
+  // Looks at the screen and acts for the next frame; false once the run is over.
+  bool Tick(float dt);
+  const AutoPlayerStats& stats() const { return stats_; }
+
+ private:
+  enum class Stage { Loading, Menu, Mutation, Level, Result, Overlay };
+  void Click(Button& b);
+  bool TryClick(Button* b);
+  void Steer(float dt);
+  void MoveFinger(glm::vec2 direction);  // world x/z direction; zero lifts the finger
+  void Shot(const char* stage);
+  glm::vec2 ScreenCenter(RectTransform& r) const;
+
+  World& world_;
+  Feed feed_;
+  AutoPlayerOptions options_;
+  AutoPlayerStats stats_;
+  Stage stage_ = Stage::Loading;
+  float stageTime_ = 0.f;
+  float levelTime_ = 0.f;
+  // The button finger: pressed on one frame, lifted on the next, so each click is a real tap.
+  bool clickHeld_ = false;
+  glm::vec2 clickAt_{0.f};
+  // The joystick finger.
+  bool stickHeld_ = false;
+  glm::vec2 stickBase_{0.f};
+  // Unsticking: when the hero does not move while steered, it tries a side step for a moment.
+  glm::vec3 lastPos_{0.f};
+  float stillTime_ = 0.f;
+  float sideStepTime_ = 0.f;
+  float sideSign_ = 1.f;
+  bool shotBattle_ = false;
+  bool shotExit_ = false;
+  int shotIndex_ = 0;
+};
