@@ -168,7 +168,10 @@ void EnemyController::Update() {
 void EnemyController::TransitionToState(EnemyState* _nextState) {
   // A transition without a state is a data fault; staying put is the safe reading of it.
   if (!_nextState || _nextState == remainState.Get() || _nextState == currentState.Get()) return;
-  currentState.Set(_nextState);
+  // In place, so a change of state reuses the path's buffer instead of allocating a new one.
+  AssetRefBase& ref = currentState.Base();
+  ref.ref.SetObject(_nextState);
+  ref.path.assign(_nextState->assetPath);
 }
 
 float EnemyController::ToPlayerDistance() const {
