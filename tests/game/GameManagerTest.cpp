@@ -221,7 +221,9 @@ TEST_F(GameManagerTest, SavesOnPauseQuitAndTeardownOnly) {
       world.Step(0.1f);
     }
     EXPECT_EQ(prefs.HasKey(key), s.writes) << s.what;
-    if (s.writes) EXPECT_EQ(prefs.GetString(key), PlayerJson::Write(storage.ConcretePlayer())) << s.what;
+    if (s.writes) {
+      EXPECT_EQ(prefs.GetString(key), PlayerJson::Write(storage.ConcretePlayer())) << s.what;
+    }
   }
 }
 
