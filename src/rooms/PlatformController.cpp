@@ -8,10 +8,7 @@
 
 // The enemy component lives in another folder and may not be built yet; until it is, rooms are woken and
 // checked through IPlatformEnemy and ComplitPlatform() is called by whoever reports a death.
-#if __has_include("enemies/EnemyController.h")
 #include "enemies/EnemyController.h"
-#define ROOMS_HAVE_ENEMY_DEATH_EVENT 1
-#endif
 
 GAME_REGISTER_COMPONENT(PlatformController)
 
@@ -73,12 +70,8 @@ void PlatformController::OnDisable() {
 }
 
 void PlatformController::SubscribeEnemyDeath(bool subscribe) {
-#ifdef ROOMS_HAVE_ENEMY_DEATH_EVENT
   if (subscribe) EnemyController::EnemyDeathAction.Add(this, &PlatformController::ComplitPlatform);
   else EnemyController::EnemyDeathAction.Remove(this, &PlatformController::ComplitPlatform);
-#else
-  (void)subscribe;
-#endif
 }
 
 void PlatformController::ConfigPlatform(Direction _direction) {

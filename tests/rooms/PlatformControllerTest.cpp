@@ -9,10 +9,7 @@
 #include "rooms/PlatformController.h"
 #include "rooms/RoomFixture.h"
 
-#if __has_include("enemies/EnemyController.h")
 #include "enemies/EnemyController.h"
-#define TEST_ENEMY_DEATH_EVENT 1
-#endif
 
 namespace {
 class FixturePlayer : public Component {
@@ -327,7 +324,6 @@ TEST_F(RoomTest, ARoomWithNoExitDirectionEndsItsBattleWithoutShowingAnExit) {
   EXPECT_EQ(events.complitePlatform, 1);
 }
 
-#ifdef TEST_ENEMY_DEATH_EVENT
 TEST_F(RoomTest, AnEnemyDeathEventEndsTheBattleOfTheRoomThatRunsOne) {
   RoomEvents events;
   PlatformController* fighting = Spawn({PlatformType::Regular, 30.f, {{0, 0, 0}, {2, 0, 0}}});
@@ -345,4 +341,3 @@ TEST_F(RoomTest, AnEnemyDeathEventEndsTheBattleOfTheRoomThatRunsOne) {
   EXPECT_TRUE(Shown(fighting->leftExit));
   EXPECT_FALSE(waiting->isActive);
 }
-#endif
