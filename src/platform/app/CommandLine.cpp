@@ -17,7 +17,7 @@ bool ParseInt(const char* s, long long min, long long max, long long& out) {
 }  // namespace
 
 const char* CommandLine::Usage() {
-  return "usage: game [--headless] [--autoplay] [--levels N] [--seed S] [--screenshots DIR]\n"
+  return "usage: game [--headless] [--simulate] [--autoplay] [--levels N] [--seed S] [--screenshots DIR]\n"
          "            [--data-dir DIR] [--record FILE] [--replay FILE] [--mute] [--size WxH]\n";
 }
 
@@ -36,6 +36,7 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
     if (a == "--headless") c.headless = true;
     else if (a == "--autoplay") c.autoplay = true;
     else if (a == "--mute") c.mute = true;
+    else if (a == "--simulate") c.simulate = c.headless = true;
     else if (a == "--help" || a == "-h") c.help = true;
     else if (a == "--levels") {
       const char* v = value("--levels");

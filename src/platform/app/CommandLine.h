@@ -9,6 +9,7 @@ struct CommandLine {
   bool headless = false;
   bool autoplay = false;
   bool mute = false;
+  bool simulate = false;           // no rendering at all (implies headless): soak and balance runs
   bool help = false;
   int levels = -1;                 // with --autoplay: levels to play before quitting (-1: endless in a window)
   std::optional<uint64_t> seed;    // --seed S replays a run

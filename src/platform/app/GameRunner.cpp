@@ -50,8 +50,10 @@ int RunGame(const CommandLine& cmd) {
     Random::Seed(tape.seed());
   }
   if (recording) tape.BeginRecording(Random::CurrentSeed());
-  auto app = std::make_unique<SdlApp>(cfg);
-  const bool offscreen = app->headless();
+  // --simulate runs the game with no GL at all (the null renderer): soak runs and balance reports.
+  std::unique_ptr<SdlApp> app;
+  if (!cmd.simulate) app = std::make_unique<SdlApp>(cfg);
+  const bool offscreen = !app || app->headless();
 
   auto world = std::make_unique<World>();
   EngineOptions eo;
@@ -61,9 +63,9 @@ int RunGame(const CommandLine& cmd) {
   eo.audio = true;
   eo.mute = cmd.mute || offscreen;
   eo.logFile = true;
-  eo.renderer = &app->renderer();
-  eo.width = app->drawableWidth();
-  eo.height = app->drawableHeight();
+  eo.renderer = app ? &app->renderer() : nullptr;
+  eo.width = app ? app->drawableWidth() : cmd.width;
+  eo.height = app ? app->drawableHeight() : cmd.height;
   Engine engine = InstallEngine(*world, eo);
   UiInput* input = engine.input;
   // Every input reaches the game through here, so a recording sees exactly what the game saw.
@@ -71,10 +73,12 @@ int RunGame(const CommandLine& cmd) {
     if (recording) tape.Record(e);
     input->Handle(e);
   };
-  if (replaying) app->onInput = [](const InputEvent&) {};
-  else app->onInput = feed;
+  if (app) {
+    if (replaying) app->onInput = [](const InputEvent&) {};
+    else app->onInput = feed;
+  }
   World* w = world.get();
-  app->onPause = [w](bool paused) { w->Pause(paused); };
+  if (app) app->onPause = [w](bool paused) { w->Pause(paused); };
 
   GameHooks& hooks = GetGameHooks();
   if (replaying) {
@@ -94,7 +98,7 @@ int RunGame(const CommandLine& cmd) {
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - startClock).count();
   std::printf("game: scene %s loaded (%zu objects) in %.0f ms, %s, seed %llu\n", kMainScenePath,
               world->scene().objectCount(), loadMs,
-              offscreen ? "rendering offscreen" : "window open",
+              !app ? "simulating without rendering" : offscreen ? "rendering offscreen" : "window open",
               static_cast<unsigned long long>(Random::CurrentSeed()));
   std::fflush(stdout);
 
@@ -109,9 +113,9 @@ int RunGame(const CommandLine& cmd) {
   }
 
   int frames = 0;
-  double last = app->Now();
+  double last = app ? app->Now() : 0.0;
   while (true) {
-    app->PollEvents();
+    if (app) app->PollEvents();
     float dt = kFrameDt;
     if (replaying) {
       if (tape.AtEnd()) break;
@@ -130,7 +134,7 @@ int RunGame(const CommandLine& cmd) {
     } else if (offscreen && !replaying && frames * kFrameDt >= kHeadlessSeconds) {
       break;
     }
-    if (app->quitRequested()) break;
+    if (app && app->quitRequested()) break;
   }
   if (recording) {
     if (tape.Save(cmd.recordFile))
