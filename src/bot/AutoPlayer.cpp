@@ -6,6 +6,7 @@
 
 #include "game/DependencyContainer.h"
 #include "game/GameTypes.h"
+#include "platform/app/ProcessStats.h"
 #include "platform/app/Screenshot.h"
 #include "platform/app/World.h"
 #include "platform/core/Log.h"
@@ -200,6 +201,7 @@ bool AutoPlayer::Tick(float dt) {
       if (TryClick(defeat ? restart : result->menuButton.Get())) {
         ++stats_.levelsFinished;
         (defeat ? stats_.defeats : stats_.victories) += 1;
+        if (stats_.levelsFinished == 5) stats_.rssWarmKb = ProcessStats::ResidentKb();
         if (options_.levels > 0 && stats_.levelsFinished >= options_.levels) {
           // Let the release and its reaction land before the run ends.
           clickHeld_ = true;

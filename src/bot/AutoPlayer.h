@@ -28,6 +28,7 @@ struct AutoPlayerStats {
   int clicks = 0;
   int screenshots = 0;
   double gameSeconds = 0.0;
+  int64_t rssWarmKb = 0;  // resident memory when the fifth level was finished (after warm-up)
 };
 
 class AutoPlayer {

@@ -5,6 +5,7 @@
 
 #include "bot/AutoPlayer.h"
 #include "platform/app/GameRunner.h"
+#include "platform/app/ProcessStats.h"
 #include "platform/app/World.h"
 #include "platform/core/Scene.h"
 #include "profile/Player.h"
@@ -56,6 +57,10 @@ const bool hooked = [] {
       const AutoPlayerStats& s = r.bot->stats();
       std::printf("game: summary: %d level(s) finished: %d victories, %d defeats, %d stuck\n", s.levelsFinished,
                   s.victories, s.defeats, s.stuck);
+      if (s.rssWarmKb > 0)
+        std::printf("game: summary: memory %lld KiB after level 5, %lld KiB at the end, peak %lld KiB\n",
+                    static_cast<long long>(s.rssWarmKb), static_cast<long long>(ProcessStats::ResidentKb()),
+                    static_cast<long long>(ProcessStats::PeakResidentKb()));
       if (s.screenshots > 0)
         std::printf("game: summary: %d screenshot(s) in %s\n", s.screenshots, r.screenshotsDir.c_str());
     }

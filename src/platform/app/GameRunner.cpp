@@ -13,6 +13,7 @@
 #include "platform/app/SdlApp.h"
 #include "platform/app/World.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -154,5 +155,14 @@ int RunGame(const CommandLine& cmd) {
   }
   std::printf("game: ran %d frames (%.1f s of game time)\n", frames, Time::time);
   world.reset();
+  // A torn-down scene must leave every static event empty: a handler left behind is a missing
+  // unsubscribe that would call into a destroyed object next run.
+  const auto left = EventRegistry::NonEmpty();
+  if (!left.empty()) {
+    std::string names;
+    for (auto& n : left) names += (names.empty() ? "" : ", ") + n;
+    std::fprintf(stderr, "game: events still subscribed after teardown: %s\n", names.c_str());
+    return 3;
+  }
   return 0;
 }

@@ -1,0 +1,83 @@
+// The whole game as a player meets it: the bot plays through the real screens in a child process,
+// the platform stops it (pause, then quit), and a new process goes on from the same profile.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "e2e/GameProcess.h"
+
+namespace {
+// The stored profile text, read from the preference store's file as a new process would.
+nlohmann::json StoredProfile(const std::string& dataDir) {
+  std::ifstream in(dataDir + "/prefs.json");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const auto prefs = nlohmann::json::parse(ss.str(), nullptr, false);
+  if (prefs.is_discarded() || !prefs.contains("_playerSave")) return {};
+  return nlohmann::json::parse(prefs["_playerSave"].get<std::string>(), nullptr, false);
+}
+
+int Count(const GameRun& r, const char* what) {
+  const std::string line = r.Line("level(s) finished: ");
+  int v = 0, d = 0, s = 0;
+  std::sscanf(line.c_str(), "%d victories, %d defeats, %d stuck", &v, &d, &s);
+  return std::string(what) == "victories" ? v : std::string(what) == "defeats" ? d : s;
+}
+}  // namespace
+
+class GameRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ShippedSceneExists()) GTEST_SKIP() << "needs assets/scenes/Main.json";
+  }
+};
+
+TEST_F(GameRunTest, AFreshProfilePlaysLevelsAndTheNextProcessGoesOnFromTheSavedProfile) {
+  const std::string dir = FreshDataDir("fresh");
+  GameRun first = RunGameBinary({"--simulate", "--autoplay", "--levels", "2", "--seed", "11", "--data-dir", dir});
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  EXPECT_TRUE(first.Has("summary: 2 level(s) finished")) << first.output;
+  EXPECT_EQ(Count(first, "stuck"), 0) << first.output;
+  const nlohmann::json saved = StoredProfile(dir);
+  ASSERT_TRUE(saved.is_object()) << "no profile stored in " << dir;
+  // Each victory advances the mission by one from the first.
+  EXPECT_EQ(saved.value("playerCurrentMission", 0), 1 + Count(first, "victories")) << saved.dump();
+
+  // A second process starts where the first stopped: record it and compare its starting profile.
+  const std::string tape = dir + "/second.tape";
+  GameRun second = RunGameBinary({"--simulate", "--autoplay", "--levels", "1", "--seed", "12", "--data-dir", dir,
+                                  "--record", tape});
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  std::ifstream t(tape);
+  std::string line, startPref;
+  while (std::getline(t, line))
+    if (line.rfind("p ", 0) == 0) startPref = line;
+  ASSERT_FALSE(startPref.empty()) << "the second run found no stored profile";
+  const size_t space = startPref.find(' ', 2 + std::string("\"_playerSave\"").size());
+  const auto started = nlohmann::json::parse(
+      nlohmann::json::parse(startPref.substr(space + 1)).get<std::string>(), nullptr, false);
+  EXPECT_EQ(started, saved);
+}
+
+TEST_F(GameRunTest, ARecordedRunReplaysToTheSameProfileBitForBit) {
+  const std::string dir = FreshDataDir("replay");
+  const std::string tape = dir + "/run.tape";
+  GameRun rec = RunGameBinary({"--simulate", "--autoplay", "--levels", "2", "--seed", "5", "--data-dir", dir,
+                               "--record", tape});
+  ASSERT_EQ(rec.exitCode, 0) << rec.output;
+  const std::string recorded = rec.Line("profile digest ");
+  ASSERT_FALSE(recorded.empty()) << rec.output;
+  GameRun rep = RunGameBinary({"--simulate", "--replay", tape, "--data-dir", dir + "/replay"});
+  ASSERT_EQ(rep.exitCode, 0) << rep.output;
+  EXPECT_EQ(rep.Line("profile digest "), recorded) << rep.output;
+}
+
+TEST(GameCommandLine, BadCommandLinesAreRefusedWithUsage) {
+  GameRun r = RunGameBinary({"--levels", "zero"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_TRUE(r.Has("--levels takes a whole number from 1"));
+  EXPECT_TRUE(r.Has("usage: game"));
+}
