@@ -275,7 +275,7 @@ class ScreensBuilder {
     auto* p = Panel<PromoPanelController>(s, "PromoPanel", c, kNavy);
     p->playerStorageSO.Set(&storage_);
     p->fillingTime = promoFillingTime;
-    Label("Title", c, {0.5f, 0.62f}, {0.f, 0.f}, {900.f, 220.f}, "ROOM RUSH", 150, kOrange)->outlineWidth = 6.f;
+    Label("Title", c, {0.5f, 0.62f}, {0.f, 0.f}, {940.f, 200.f}, "ROOM RUSH", 124, kOrange)->outlineWidth = 6.f;
     Label("Loading", c, {0.5f, 0.f}, {0.f, 420.f}, {700.f, 70.f}, "LOADING...", 48);
     Image* track = Img("LoadingSlider", c, {0.5f, 0.f}, {0.f, 320.f}, {760.f, 56.f}, kTrack,
                        Sprite::Builtin(BuiltinSprite::RoundedRect), true);
@@ -356,10 +356,10 @@ class ScreensBuilder {
     RectTransform* lose = Full("Lose", c);
     s.loseTitle = Label("Title", &lose->transform(), {0.5f, 0.72f}, {0.f, 0.f}, {940.f, 220.f}, "DEFEAT", 150, kRed);
     s.loseTitle->outlineWidth = 6.f;
-    RectTransform* reward = Rect("Reward", c, {0.5f, 0.52f}, {0.f, 0.f}, {620.f, 150.f});
-    Img("Coin", &reward->transform(), {0.f, 0.5f}, {90.f, 0.f}, {120.f, 120.f}, kGold,
+    RectTransform* reward = Rect("Reward", c, {0.5f, 0.52f}, {0.f, 0.f}, {420.f, 150.f});
+    Img("Coin", &reward->transform(), {0.f, 0.5f}, {60.f, 0.f}, {120.f, 120.f}, kGold,
         Sprite::Builtin(BuiltinSprite::Circle));
-    Text* amount = Label("Amount", &reward->transform(), {0.f, 0.5f}, {380.f, 0.f}, {400.f, 140.f}, "", 100, kGold);
+    Text* amount = Label("Amount", &reward->transform(), {0.f, 0.5f}, {275.f, 0.f}, {290.f, 140.f}, "", 100, kGold);
     amount->alignment = TextAnchor::MiddleLeft;
     p->winContainer.Set(&win->transform());
     p->loseContainer.Set(&lose->transform());
@@ -378,7 +378,7 @@ class ScreensBuilder {
     p->skinsStorageSO.Set(&skins_);
     Image* card = Img("Card", c, {0.5f, 0.5f}, {0.f, 0.f}, {860.f, 1060.f}, kCard,
                       Sprite::Builtin(BuiltinSprite::RoundedRect), true);
-    Label("Title", &card->transform(), {0.5f, 1.f}, {0.f, -120.f}, {800.f, 140.f}, "NEW MUTAGEN!", 90, kGold);
+    Label("Title", &card->transform(), {0.5f, 1.f}, {0.f, -120.f}, {800.f, 130.f}, "NEW MUTAGEN!", 76, kGold);
     Image* icon = Img("NextHeroIcon", &card->transform(), {0.5f, 0.5f}, {0.f, 70.f}, {400.f, 400.f}, kWhite);
     Text* name = Label("NextHeroName", &card->transform(), {0.5f, 0.5f}, {0.f, -220.f}, {800.f, 110.f}, "", 76);
     p->nextHeroIcon.Set(icon);
@@ -398,7 +398,7 @@ class ScreensBuilder {
 // The engine world, the shared assets and the screens, with taps through the real input router.
 class ScreensTest : public ::testing::Test {
  protected:
-  ScreensTest() {
+  explicit ScreensTest(const EngineOptions& options = {}) : w(options) {
     Log::SetQuiet(true);
     VibrationController::CanVibration = true;
     skins.playerStorageSO.Set(&storage);
