@@ -29,7 +29,8 @@ glm::vec3 RotateTowards(const glm::vec3& current, const glm::vec3& target, float
   const float lc = glm::length(current), lt = glm::length(target);
   if (lc < kEpsilon || lt < kEpsilon) return MoveTowards(current, target, maxMagnitude);
   const glm::vec3 a = current / lc, b = target / lt;
-  const float angle = std::acos(std::clamp(glm::dot(a, b), -1.f, 1.f));
+  // atan2 stays exact near parallel directions, where acos of a rounded dot reads ~3e-4 rad of noise.
+  const float angle = std::atan2(glm::length(glm::cross(a, b)), glm::dot(a, b));
   const float newLen = MoveTowards(lc, lt, maxMagnitude);
   if (angle < 1e-6f) return b * newLen;
   const float t = std::min(1.f, maxRadians / angle);
@@ -59,7 +60,7 @@ glm::vec3 Slerp(const glm::vec3& a, const glm::vec3& b, float t) {
   t = Clamp01(t);
   const float la = glm::length(a), lb = glm::length(b);
   if (la < kEpsilon || lb < kEpsilon) return a + (b - a) * t;
-  const float angle = std::acos(std::clamp(glm::dot(a / la, b / lb), -1.f, 1.f));
+  const float angle = std::atan2(glm::length(glm::cross(a / la, b / lb)), glm::dot(a / la, b / lb));
   return RotateTowards(a, b, angle * t, std::fabs(lb - la) * t);
 }
 
