@@ -45,26 +45,26 @@ SoundPatch MustParse(const std::string& text) {
 }
 }  // namespace
 
-TEST(SoundPatch, ShippedPatchesRenderToAudibleClipsOfTheirLength) {
+TEST(SoundPatch, ShippedPatchesRenderToAudibleUnclippedClips) {
   const std::filesystem::path dir = std::filesystem::path(GAME_SOURCE_DIR) / "assets/sounds";
-  struct Expect {
-    const char* file;
-    float seconds;
-    bool loop;
-  };
-  // The melody is two bars of 4/4 at 132 bpm; the one-shots end when their last voice has faded.
-  const Expect expected[] = {{"ButtonClick.patch", 0.041f, false},
-                             {"CoinDrop.patch", 0.33f, false},
-                             {"MainMelody.patch", 8 * 60.f / 132.f, true}};
-  for (const Expect& e : expected) {
-    SoundPatch p = MustParse(ReadFile((dir / e.file).string()));
-    EXPECT_NEAR(p.Duration(), e.seconds, 0.002f) << e.file;
-    EXPECT_EQ(p.loop, e.loop) << e.file;
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".patch") continue;
+    const std::string file = entry.path().filename().string();
+    SoundPatch p = MustParse(ReadFile(entry.path().string()));
     const std::vector<float> s = p.Render();
-    EXPECT_EQ(s.size(), static_cast<size_t>(std::ceil(p.Duration() * static_cast<float>(p.sampleRate)))) << e.file;
-    EXPECT_GT(Peak(s), 0.2f) << e.file << " is nearly silent";
-    EXPECT_LE(Peak(s), 1.f) << e.file;
+    EXPECT_EQ(s.size(), static_cast<size_t>(std::ceil(p.Duration() * static_cast<float>(p.sampleRate)))) << file;
+    EXPECT_GT(Peak(s), 0.2f) << file << " is nearly silent";
+    EXPECT_LE(Peak(s), 1.f) << file << " clips";
+    // Feedback sounds are short; only the loops run long.
+    if (!p.loop) EXPECT_LT(p.Duration(), 3.f) << file;
+    ++checked;
   }
+  EXPECT_GE(checked, 23) << "a patch for every sound type";
+  // The main melody loops for at least half a minute.
+  SoundPatch melody = MustParse(ReadFile((dir / "MainMelody.patch").string()));
+  EXPECT_TRUE(melody.loop);
+  EXPECT_GE(melody.Duration(), 30.f);
 }
 
 TEST(SoundPatch, ReportsEveryBadLineWithTheFix) {
