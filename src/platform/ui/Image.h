@@ -29,7 +29,8 @@ class Image : public Graphic {
   void Reflect(FieldVisitor& v) override {
     Graphic::Reflect(v);
     Visit(v, "sprite", sprite);
-    Visit(v, "type", type);
+    // Not "type": in data that key names the component's class.
+    Visit(v, "imageType", type);
     Visit(v, "fillMethod", fillMethod);
     Visit(v, "fillOrigin", fillOrigin);
     Visit(v, "fillAmount", fillAmount, Range(0, 1));

@@ -1,0 +1,497 @@
+"""The main scene: game flow, the level generator with its builder and the seven shared materials, the player
+character, the mutation room, the camera rig with light and fog, the sound, particle and reward pools, and the
+screens (panel switcher, panels, info bar) laid out for portrait phones on a 1080 x 1920 reference canvas."""
+from common import obj, mesh, nested, ref, renderer, box_collider, sphere_collider, write_json, hex_color
+import effects
+import level
+from materials import LEVEL
+
+DC = "data/DependencyContainer.json"
+PS = "data/PlayerStorage.json"
+SS = "data/SkinsStorage.json"
+GS = "data/GameStorage.json"
+
+MUTATION_ROOM = (0, 0, -300)
+CAM_NORMAL = [0, 15, -10.5]
+CAM_BATTLE = [0, 19.5, -13.65]
+
+NAVY = "#1B2140"
+PANEL = "#26325E"
+GOLD = "#FFD54A"
+GREEN = "#3CC45B"
+ORANGE = "#FF9F1C"
+RED = "#F0364A"
+BLUE = "#5B7CFA"
+WHITE = "#FFFFFF"
+ICON = "ui/baked/icons/%s.png"
+
+
+# ---------------------------------------------------------------- UI helpers
+
+def rt(amin=(0.5, 0.5), amax=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
+    amax = amax or amin
+    return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax), "pivot": list(pivot),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def stretch(inset=(0, 0, 0, 0)):
+    """Fills the parent, inset left, bottom, right, top."""
+    l, b, rr, t = inset
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+            "anchoredPosition": [(l - rr) / 2, (b - t) / 2], "sizeDelta": [-(l + rr), -(b + t)]}
+
+
+def img(color=WHITE, sprite=None, sliced=False, raycast=False, preserve=False):
+    c = {"type": "Image", "color": color, "raycastTarget": raycast}
+    if sprite:
+        c["sprite"] = sprite
+    if sliced:
+        c["imageType"] = "Sliced"
+    if preserve:
+        c["preserveAspect"] = True
+    return c
+
+
+def txt(s, size=48, color=WHITE, align="MiddleCenter", outline=True, outline_color="#1B214099", best_fit=False,
+        min_size=20):
+    c = {"type": "Text", "text": s, "fontSize": size, "color": color, "alignment": align, "raycastTarget": False}
+    if outline:
+        c.update({"outline": True, "outlineColor": outline_color, "outlineWidth": 4})
+    if best_fit:
+        c.update({"bestFit": True, "minSize": min_size, "maxSize": size})
+    return c
+
+
+def node(name, rect, comps=None, children=None, active=None):
+    return obj(name, comps=[rect] + (comps or []), children=children, active=active)
+
+
+def label(name, rect, s, size=48, color=WHITE, **kw):
+    return node(name, rect, [txt(s, size, color, **kw)])
+
+
+def picture(name, rect, sprite, color=WHITE, preserve=True):
+    return node(name, rect, [img(color, sprite, preserve=preserve)])
+
+
+def button(name, rect, text, color, size=64, icon=None, children=None, sprite="ui/sprites/Button.json"):
+    kids = []
+    if icon:
+        kids.append(picture("Icon", rt((0, 0.5), pos=(80, 6), size=(96, 96)), ICON % icon))
+        kids.append(label("Label", stretch((150, 10, 30, 0)), text, size, best_fit=True))
+    elif text:
+        kids.append(label("Label", stretch((30, 14, 30, 0)), text, size, best_fit=True))
+    kids += children or []
+    return node(name, rect, [img(color, sprite, sliced=True, raycast=True),
+                             {"type": "Button", "transition": "Scale", "pressedScale": 0.93,
+                              "disabledColor": [0.62, 0.66, 0.74, 0.85]}], kids)
+
+
+def round_button(name, rect, icon, color=BLUE, icon_size=0.62):
+    w = rect["sizeDelta"][0]
+    return node(name, rect, [img(color, ICON % "dot", raycast=True),
+                             {"type": "Button", "transition": "Scale", "pressedScale": 0.9}],
+                [picture("Icon", rt(size=(w * icon_size, w * icon_size)), ICON % icon)])
+
+
+def dim(name="Dim", alpha=0.62):
+    return node(name, stretch(), [img("#0B1230%02X" % int(alpha * 255), raycast=True)])
+
+
+def slider_bar(name, rect, fill_color, track_color="#0B1230AA", interactable=False, value=0.0):
+    fill = node("Fill", stretch(), [img(fill_color, "ui/sprites/Pill.json", sliced=True)])
+    area = node("FillArea", stretch((6, 6, 6, 6)), children=[fill])
+    return node(name, rect, [img(track_color, "ui/sprites/Pill.json", sliced=True),
+                             {"type": "Slider", "interactable": interactable, "fillRect": None, "value": value}],
+                [area])
+
+
+def fix_slider(o, path):
+    """Points a slider at its fill, by the object path from the file's root."""
+    for c in o["components"]:
+        if c["type"] == "Slider":
+            c["fillRect"] = ref(path + "/FillArea/Fill")
+
+
+def panel(name, kind, fields, content, order_note=None):
+    comp = {"type": kind, "panelContainer": ref("UI/Safe/%s/Content" % name)}
+    comp.update(fields)
+    return node(name, stretch(), [comp], [node("Content", stretch(), children=content)])
+
+
+# ---------------------------------------------------------------- screens
+
+def promo():
+    P = "UI/Safe/Promo/Content/"
+    bar = slider_bar("Loading", rt((0.5, 0), pos=(0, 300), size=(760, 54)), GOLD)
+    fix_slider(bar, P + "Loading")
+    heroes = []
+    for i, (k, x, s) in enumerate([("Stormcaller", -300, 360), ("Venomite", 300, 360), ("Brawn", 0, 460)]):
+        heroes.append(picture("Hero%d" % i, rt((0.5, 0.5), pos=(x, -150 if k != "Brawn" else -190), size=(s, s)),
+                              "ui/baked/heroes/%s.png" % k))
+    content = [node("Background", stretch(), [img("#2B3A67", raycast=True)]),
+               picture("GlowA", rt(pos=(0, 120), size=(1400, 1400)), ICON % "glow", "#7C9BFF66", preserve=False),
+               picture("GlowB", rt(pos=(0, -160), size=(900, 900)), ICON % "glow", "#FFD54A40", preserve=False),
+               picture("TitleBanner", rt((0.5, 1), pos=(0, -430), size=(980, 306)), ICON % "title", preserve=False),
+               label("Title", rt((0.5, 1), pos=(0, -400), size=(900, 180)), "ROOM RUSH", 132, GOLD,
+                     outline_color="#6B3A00CC"),
+               label("Tagline", rt((0.5, 1), pos=(0, -560), size=(900, 70)), "Fight. Mutate. Run on.", 46, "#E6ECFF")]
+    content += heroes
+    content += [label("LoadingLabel", rt((0.5, 0), pos=(0, 380), size=(700, 70)), "LOADING", 44, "#E6ECFF"), bar,
+                label("Version", rt((0.5, 0), pos=(0, 110), size=(700, 60)), "ver.", 34, "#B8C4E6", outline=False)]
+    return panel("Promo", "PromoPanelController", {
+        "playerStorageSO": PS, "loadingSlider": ref(P + "Loading"), "fillingTime": 2.2,
+        "buildVersionText": ref(P + "Version"), "builVersionPrefixString": "ver."}, content)
+
+
+def main_panel():
+    P = "UI/Safe/Main/Content/"
+    badge = picture("Ahtung", rt((1, 1), pos=(-18, -18), size=(78, 78)), ICON % "badge")
+    heroes_btn = node("HeroesButton", rt((0, 0), pos=(170, 500), size=(220, 220)),
+                      [img(BLUE, ICON % "dot", raycast=True), {"type": "Button", "transition": "Scale", "pressedScale": 0.9}],
+                      [picture("Icon", rt(pos=(0, 14), size=(140, 140)), ICON % "heroes"),
+                       label("Label", rt((0.5, 0), pos=(0, -34), size=(260, 60)), "HEROES", 40),
+                       badge])
+    play = button("TapToPlay", rt((0.5, 0), pos=(0, 250), size=(700, 190)), "TAP TO PLAY", ORANGE, 78)
+    content = [node("Vignette", rt((0.5, 0), (0.5, 0), pos=(0, 200), size=(1400, 700)),
+                    [img("#0B123055", ICON % "glow", raycast=False)]),
+               label("Hint", rt((0.5, 0), pos=(0, 420), size=(900, 70)), "Step into the machine to mutate", 42,
+                     "#FFFFFF"),
+               heroes_btn, play]
+    return panel("Main", "MainPanelController", {
+        "playerStorageSO": PS, "tapToPlayButton": ref(P + "TapToPlay"), "heroesButton": ref(P + "HeroesButton"),
+        "heroAhtung": ref(P + "HeroesButton/Ahtung")}, content)
+
+
+def game_panel():
+    P = "UI/Safe/Game/Content/"
+    stick = node("Joystick", stretch((0, 0, 0, 260)), [img("#00000000", raycast=True),
+                 {"type": "Joystick", "handleRange": 1, "deadZone": 0.08, "floating": True, "hideOnRelease": True,
+                  "background": ref(P + "Joystick/Base"), "handle": ref(P + "Joystick/Base/Handle")}],
+                 [node("Base", rt(pos=(0, -500), size=(330, 330)), [img("#FFFFFFCC", ICON % "ring")],
+                       [node("Handle", rt(size=(150, 150)), [img(WHITE, ICON % "knob")])])])
+    prepare = node("Prepare", rt(pos=(0, 180), size=(700, 760)), children=[
+        picture("Glow", rt(pos=(0, 60), size=(760, 760)), ICON % "glow", "#FFE38A", preserve=False),
+        node("HeroIcon", rt(pos=(0, 60), size=(520, 520)), [img(WHITE, preserve=True)]),
+        label("Ready", rt((0.5, 0), pos=(0, 40), size=(700, 120)), "GET READY!", 92, GOLD,
+              outline_color="#6B3A00CC")])
+    prepare["transform"] = {"scale": 0.55}
+    return panel("Game", "GamePanelController", {
+        "dependencyContainerSO": DC, "playerStorageSO": PS, "skinsStorageSO": SS, "joystick": ref(P + "Joystick"),
+        "prepareScreen": ref(P + "Prepare"), "heroIcon": ref(P + "Prepare/HeroIcon")}, [stick, prepare])
+
+
+def result_panel():
+    P = "UI/Safe/Result/Content/"
+    stars = [picture("Star%d" % i, rt(pos=(x, y), size=(s, s)), ICON % "star")
+             for i, (x, y, s) in enumerate([(-260, 250, 120), (260, 250, 120), (0, 330, 150)])]
+    win = node("Win", stretch(), children=[
+        picture("Glow", rt(pos=(0, 330), size=(1100, 1100)), ICON % "glow", "#FFD54A88", preserve=False)] + stars + [
+        picture("Trophy", rt(pos=(0, 120), size=(380, 380)), ICON % "trophy"),
+        label("Title", rt(pos=(0, -150), size=(960, 170)), "VICTORY!", 140, GOLD, outline_color="#6B3A00CC")])
+    lose = node("Lose", stretch(), children=[
+        picture("Glow", rt(pos=(0, 330), size=(1000, 1000)), ICON % "glow", "#FF4B5C55", preserve=False),
+        picture("Skull", rt(pos=(0, 140), size=(320, 320)), ICON % "skull"),
+        label("Title", rt(pos=(0, -150), size=(960, 170)), "DEFEAT", 140, "#FF6B7A", outline_color="#4A0010CC"),
+        label("Sub", rt(pos=(0, -270), size=(900, 70)), "The room was too much this time", 42, "#E6ECFF")])
+    reward = node("Reward", rt(pos=(0, -330), size=(520, 140)), [img("#0B1230AA", "ui/sprites/Pill.json", sliced=True)], [
+        picture("Coin", rt((0, 0.5), pos=(80, 0), size=(120, 120)), ICON % "coin"),
+        label("Amount", stretch((150, 0, 40, 0)), "1000", 84, GOLD, align="MiddleLeft")])
+    content = [dim("Dim", 0.58), win, lose, reward,
+               button("Restart", rt((0.5, 0), pos=(0, 470), size=(640, 170)), "TRY AGAIN", ORANGE, 70),
+               button("Menu", rt((0.5, 0), pos=(0, 260), size=(640, 170)), "CONTINUE", GREEN, 70)]
+    return panel("Result", "ResultPanelController", {
+        "playerStorageSO": PS, "gameStorageSO": GS, "winContainer": ref(P + "Win"), "loseContainer": ref(P + "Lose"),
+        "restartButton": ref(P + "Restart"), "menuButton": ref(P + "Menu"), "rewardContainer": ref(P + "Reward"),
+        "rewardText": ref(P + "Reward/Amount")}, content)
+
+
+def mutator_box_panel():
+    P = "UI/Safe/MutatorBox/Content/"
+    card = node("Card", rt(pos=(0, 40), size=(860, 1180)), [img(WHITE, "ui/sprites/Panel.json", sliced=True)], [
+        node("Header", rt((0.5, 1), pos=(0, -10), size=(860, 190)),
+             [img("#7A4FD8", "ui/sprites/Panel.json", sliced=True)],
+             [label("Title", stretch(), "NEW HERO!", 96, WHITE, outline_color="#2A1060CC")]),
+        picture("Glow", rt(pos=(0, 140), size=(700, 700)), ICON % "glow", "#9B7CFF", preserve=False),
+        picture("Dna", rt(pos=(-290, 330), size=(110, 110)), ICON % "dna"),
+        node("Mutagen", rt(pos=(0, 140), size=(460, 460)), [img(WHITE, preserve=True)]),
+        label("Name", rt(pos=(0, -200), size=(800, 130)), "", 96, "#2A2F4A", outline=False, best_fit=True),
+        label("Sub", rt(pos=(0, -300), size=(780, 70)), "Your next mutation", 44, "#6B7394", outline=False),
+        button("Good", rt((0.5, 0), pos=(0, 70), size=(560, 170)), "GREAT!", GREEN, 72)])
+    return panel("MutatorBox", "MutatorBoxPanelController", {
+        "playerStorageSO": PS, "skinsStorageSO": SS, "goodButton": ref(P + "Card/Good"),
+        "nextHeroText": ref(P + "Card/Name"), "nextHeroIcon": ref(P + "Card/Mutagen")}, [dim(), card])
+
+
+def hero_tile():
+    """The heroes grid's cell: its root carries the HeroViewer and fills itself from the profile."""
+    slider = slider_bar("Progress", rt((0.5, 0), pos=(0, 34), size=(236, 40)), GREEN, "#0B1230CC")
+    fix_slider(slider, "Progress")
+    level = node("Level", rt((0, 1), pos=(48, -46), size=(76, 76)), [txt("1", 44, WHITE)],
+                 [picture("Ring", rt(size=(84, 84)), ICON % "ring", GOLD), label("Lv", rt(pos=(0, -48), size=(90, 34)), "LEVEL", 22, GOLD)])
+    kids = [picture("Glow", rt(pos=(0, 40), size=(300, 300)), ICON % "glow", "#9BB4FF88", preserve=False),
+            node("Icon", rt(pos=(0, 40), size=(250, 250)), [img(WHITE, preserve=True)]),
+            picture("Lock", rt(pos=(0, 40), size=(110, 110)), ICON % "lock"),
+            level, slider,
+            label("ProgressText", rt((0.5, 0), pos=(0, 34), size=(236, 40)), "LOCKED", 30, WHITE),
+            picture("Ahtung", rt((1, 1), pos=(-24, -24), size=(70, 70)), ICON % "badge")]
+    p = {"type": "Prefab"}
+    p.update(node("HeroTile", rt(size=(280, 340)), [
+        img("#36477A", "ui/sprites/Panel.json", sliced=True, raycast=True),
+        {"type": "Button", "transition": "Scale", "pressedScale": 0.94},
+        {"type": "HeroViewer", "playerStorageSO": PS, "skinsStorageSO": SS, "dependencyContainerSO": DC,
+         "heroLevel": ref("Level"), "heroProgress": ref("ProgressText"), "lockImage": ref("Lock"),
+         "heroSlider": ref("Progress"), "heroIcon": ref("Icon"), "heroAhtung": ref("Ahtung"),
+         "notOwnedSprite": "ui/baked/heroes/Unknown.png", "openHeroButton": ref(".")}], kids))
+    return p
+
+
+def heroes_panel():
+    P = "UI/Safe/Heroes/Content/"
+    grid = node("Grid", rt(pos=(0, -70), size=(900, 1100)), [
+        {"type": "GridLayoutGroup", "cellSize": [280, 340], "spacing": [30, 30], "columns": 3,
+         "childAlignment": "UpperCenter"}])
+    content = [node("Background", stretch(), [img("#1E2850EE", raycast=True)]),
+               picture("Glow", rt(pos=(0, 200), size=(1500, 1500)), ICON % "glow", "#5B7CFF44", preserve=False),
+               label("Title", rt((0.5, 1), pos=(0, -250), size=(800, 130)), "HEROES", 104, GOLD,
+                     outline_color="#6B3A00CC"),
+               grid,
+               round_button("Close", rt((1, 1), pos=(-110, -250), size=(130, 130)), "close", "#00000000", 1.0),
+               label("Hint", rt((0.5, 0), pos=(0, 120), size=(900, 60)), "Win levels with a hero to upgrade it", 38,
+                     "#C8D2F0")]
+    return panel("Heroes", "HeroesPanelController", {
+        "heroesGrid": ref(P + "Grid"), "heroesViewerPrefab": "prefabs/ui/HeroTile.json",
+        "closeButton": ref(P + "Close")}, content)
+
+
+def hero_info_panel():
+    P = "UI/Safe/HeroInfo/Content/Card/"
+    slider = slider_bar("Progress", rt(pos=(0, -250), size=(620, 56)), GREEN, "#0B1230CC")
+    fix_slider(slider, P + "Progress")
+    upgrade = button("Upgrade", rt((0.5, 0), pos=(0, 90), size=(620, 180)), None, GREEN, children=[
+        label("Label", rt((0.5, 1), pos=(0, -46), size=(560, 70)), "UPGRADE", 62),
+        picture("Coin", rt((0.5, 0), pos=(-90, 52), size=(70, 70)), ICON % "coin"),
+        label("Cost", rt((0.5, 0), pos=(40, 52), size=(240, 70)), "500", 54, GOLD, align="MiddleLeft"),
+        picture("Ahtung", rt((1, 1), pos=(-16, -16), size=(80, 80)), ICON % "badge")])
+    card = node("Card", rt(pos=(0, 0), size=(880, 1340)), [img("#2E3B6E", "ui/sprites/Panel.json", sliced=True,
+                                                                raycast=True)], [
+        picture("Glow", rt((0.5, 1), pos=(0, -330), size=(720, 720)), ICON % "glow", "#9BB4FF", preserve=False),
+        node("Portrait", rt((0.5, 1), pos=(0, -330), size=(520, 520)), [img(WHITE, preserve=True)]),
+        node("Element", rt((0.5, 1), pos=(230, -520), size=(180, 180)), [img(WHITE, preserve=True)]),
+        label("Name", rt(pos=(0, -20), size=(800, 120)), "", 96, WHITE, best_fit=True),
+        label("LevelLabel", rt(pos=(-80, -120), size=(260, 70)), "LEVEL", 50, "#C8D2F0", align="MiddleRight"),
+        label("Level", rt(pos=(90, -120), size=(140, 80)), "1", 66, GOLD, align="MiddleLeft"),
+        slider,
+        label("ProgressText", rt(pos=(0, -250), size=(620, 56)), "0/3", 38, WHITE),
+        upgrade,
+        round_button("Close", rt((1, 1), pos=(-70, -70), size=(120, 120)), "close", "#00000000", 1.0)])
+    return panel("HeroInfo", "HeroInfoController", {
+        "playerStorageSO": PS, "skinsStorageSO": SS, "dependencyContainer": DC, "gameStorageSO": GS,
+        "heroIcon": ref(P + "Portrait"), "elementIcon": ref(P + "Element"), "heroName": ref(P + "Name"),
+        "upgradeParticle": ref("MutationRoom/Upgrade"), "heroSlider": ref(P + "Progress"),
+        "progressText": ref(P + "ProgressText"), "heroLevelText": ref(P + "Level"), "ahtung": ref(P + "Upgrade/Ahtung"),
+        "upgradeButton": ref(P + "Upgrade"), "upgradeCostText": ref(P + "Upgrade/Cost"),
+        "closeButton": ref(P + "Close")}, [dim(alpha=0.5), card])
+
+
+def flying_coin():
+    p = {"type": "Prefab"}
+    p.update(node("FlyingCoin", rt(size=(110, 110)), [img(WHITE, ICON % "coin")]))
+    return p
+
+
+def info_bar():
+    B = "UI/Safe/InfoBar/"
+    coins = node("Coins", rt((0, 1), pos=(250, -96), size=(380, 104)), [img("#0B1230AA", "ui/sprites/Pill.json", sliced=True)], [
+        picture("CoinIcon", rt((0, 0.5), pos=(40, 4), size=(124, 124)), ICON % "coin"),
+        label("Amount", stretch((110, 0, 34, 0)), "$0", 60, WHITE, align="MiddleRight", best_fit=True)])
+    gear = round_button("Settings", rt((1, 1), pos=(-100, -96), size=(124, 124)), "gear", "#0B1230AA", 0.68)
+
+    def row(name, y, icon, text):
+        return node(name, rt(pos=(0, y), size=(660, 130)), [img("#0B123055", "ui/sprites/Pill.json", sliced=True)], [
+            picture("Icon", rt((0, 0.5), pos=(80, 0), size=(90, 90)), ICON % icon),
+            label("Label", rt((0, 0.5), pivot=(0, 0.5), pos=(150, 0), size=(300, 90)), text, 52, WHITE, align="MiddleLeft"),
+            node("Toggle", rt((1, 0.5), pos=(-90, 0), size=(110, 110)),
+                 [img("#0B1230", "ui/sprites/Panel.json", sliced=True, raycast=True),
+                  {"type": "Toggle", "transition": "Scale", "pressedScale": 0.9, "isOn": True,
+                   "graphic": ref(B + "SettingsPanel/Window/%s/Toggle/Check" % name)}],
+                 [node("Check", rt(size=(96, 96)), [img(GREEN, "ui/sprites/Panel.json", sliced=True)],
+                       [picture("Mark", rt(size=(80, 80)), ICON % "check")])])])
+
+    window = node("Window", rt(pos=(0, 0), size=(840, 1000)), [img("#2E3B6E", "ui/sprites/Panel.json", sliced=True,
+                                                                   raycast=True)], [
+        label("Title", rt((0.5, 1), pos=(0, -100), size=(700, 120)), "SETTINGS", 92, GOLD, outline_color="#6B3A00CC"),
+        row("Music", 190, "music", "Music"), row("Sound", 30, "sound", "Sounds"),
+        row("Vibration", -130, "vibration", "Vibration"),
+        button("Save", rt((0.5, 0), pos=(0, 80), size=(520, 160)), "SAVE", GREEN, 66),
+        round_button("Close", rt((1, 1), pos=(-64, -64), size=(112, 112)), "close", "#00000000", 1.0)])
+    settings = node("SettingsPanel", stretch(), children=[
+        node("Background", stretch(), [img("#0B1230AA", raycast=True)]), window])
+    anims = node("Flying", stretch(), [])
+    source = node("CoinSource", rt(pos=(0, -200), size=(10, 10)))
+    comp = {"type": "InfoBarController", "playerStorageSO": PS, "gameStorageSO": GS, "container": ref(B + "Bar"),
+            "currencySoft": ref(B + "Bar/Coins/Amount"), "settingsButton": ref(B + "Bar/Settings"),
+            "closeSettingsButton": ref(B + "SettingsPanel/Window/Close"),
+            "musicButton": ref(B + "SettingsPanel/Window/Music/Toggle"),
+            "soundButton": ref(B + "SettingsPanel/Window/Sound/Toggle"),
+            "vibrationButton": ref(B + "SettingsPanel/Window/Vibration/Toggle"),
+            "saveButton": ref(B + "SettingsPanel/Window/Save"), "settingsPanel": ref(B + "SettingsPanel"),
+            "settingsContainer": ref(B + "SettingsPanel/Window"),
+            "backgroundImage": ref(B + "SettingsPanel/Background"), "animCount": 5,
+            "animPrefab": "prefabs/ui/FlyingCoin.json", "animContainer": ref(B + "Flying"),
+            "animTarget": ref(B + "Bar/Coins/CoinIcon"), "animSource": ref(B + "CoinSource"),
+            "movingScale": [0.75, 0.75, 0.75], "deltaPosition": 150, "coinScaler": [1.2, 1.2, 1.2],
+            "coinShakeRect": ref(B + "Bar/Coins/CoinIcon")}
+    return node("InfoBar", stretch(), [comp], [node("Bar", stretch(), children=[coins, gear]), source, settings, anims])
+
+
+def ui_root():
+    safe = node("Safe", stretch(), [{"type": "SafeArea"}], [
+        game_panel(), main_panel(), result_panel(), heroes_panel(), info_bar(), hero_info_panel(),
+        mutator_box_panel(), promo()])
+    return obj("UI", comps=[{"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5},
+                            {"type": "UIController"}], children=[safe])
+
+
+# ---------------------------------------------------------------- world
+
+def player():
+    anchor = obj("CameraAnchor", CAM_NORMAL, (50, 0, 0))
+    body = obj("Body", children=[obj("Model", (0, -1, 0)), obj("Triggers", (0, 0.1, 0.9))])
+
+    def hand(side, tag):
+        return obj(side + "Container", children=[obj(side + "Trigger", tag=tag, comps=[
+            sphere_collider(1.1, trigger=True, enabled=False), {"type": "PlayerAttackTrigger", "attackTriggerType": side}])])
+
+    super_ = obj("SuperTrigger", tag="SuperAttack", active=False, scale=(0, 0, 0), comps=[
+        sphere_collider(1.0, trigger=True), {"type": "PlayerAttackTrigger", "attackTriggerType": "Super"}])
+    hp = {"name": "HP", "components": [rt(size=(160, 20)), {"type": "Slider", "interactable": False, "value": 1}]}
+    sp = {"name": "Special", "components": [rt(pos=(0, -24), size=(160, 14)), {"type": "Slider", "interactable": False}]}
+    ui = obj("UI", (0, 1.8, 0), children=[hp, sp])
+    targeter = obj("Targeter", (0, -0.95, 0), children=[
+        mesh("Arrow", "cone", "fx/Targeter", (0, 0.05, 2.1), (90, 0, 0), (0.9, 1.1, 0.12), shadows=False),
+        mesh("Stem", "box", "fx/Targeter", (0, 0.05, 1.25), None, (0.3, 0.06, 0.8), shadows=False),
+        mesh("Ring", "torus", "fx/Targeter", (0, 0.03, 0), None, (2.2, 0.6, 2.2), shadows=False)])
+    shadow = mesh("Shadow", "cylinder", "fx/Shadow", (0, -0.98, 0), None, (1.4, 0.01, 1.4), shadows=False, receive=False)
+    comp = {"type": "PlayerController", "dependencyContainerSO": DC, "playerStorageSO": PS, "skinsStorageSO": SS,
+            "characterController": ref("."), "cameraPosition": ref("CameraAnchor"), "cameraNormalPosition": CAM_NORMAL,
+            "cameraBattlePosition": CAM_BATTLE, "playerBody": ref("Body"), "playerModel": ref("Body/Model"),
+            "triggersContainer": ref("Body/Triggers"), "rightTriggerContainer": ref("RightContainer"),
+            "rightTrigger": ref("RightContainer/RightTrigger"), "rightTriggerCollider": ref("RightContainer/RightTrigger"),
+            "leftTriggerContainer": ref("LeftContainer"), "leftTrigger": ref("LeftContainer/LeftTrigger"),
+            "leftTriggerCollider": ref("LeftContainer/LeftTrigger"), "superTrigger": ref("SuperTrigger"),
+            "pushPower": 10, "playerUI": ref("UI"), "playerHPSlider": ref("UI/HP"),
+            "playerSpecialSlider": ref("UI/Special"), "targeter": ref("Targeter")}
+    p = {"type": "Prefab"}
+    p.update(obj("Player", tag="Player", comps=[
+        {"type": "CharacterController", "radius": 0.5, "height": 2, "stepOffset": 0.35, "slopeLimit": 45}, comp],
+        children=[body, hand("Right", "RightAttack"), hand("Left", "LeftAttack"), super_, anchor, ui, targeter, shadow]))
+    return p
+
+
+def audio_source():
+    p = {"type": "Prefab"}
+    p.update(obj("AudioSource", comps=[{"type": "AudioSource", "playOnAwake": False, "spatialBlend": 0},
+                                       {"type": "AudioSourceObject", "dellayToCheskSoundMs": 250}]))
+    return p
+
+
+def mutation_room():
+    lab = [mesh("Floor", "cylinder", "lab/Floor", (0, -0.25, 2), None, (16, 0.5, 16)),
+           mesh("FloorRing", "torus", "lab/FloorRing", (0, 0.01, 2), None, (12, 1, 12), shadows=False),
+           mesh("Edge", "cylinder", "lab/Trim", (0, -0.7, 2), None, (16.6, 0.5, 16.6)),
+           mesh("Pad", "cylinder", "lab/Trim", (0, 0.03, 0), None, (2.6, 0.06, 2.6)),
+           mesh("PadGlow", "torus", "lab/Glow", (0, 0.07, 0), None, (2.7, 0.6, 2.7), shadows=False)]
+    for i, x in enumerate((-5.5, 5.5)):
+        lab.append(obj("Console%d" % i, (x, 0, 4.5), (0, -25 if x > 0 else 25, 0), children=[
+            mesh("Desk", "box", "lab/Dark", (0, 0.6, 0), None, (2.2, 1.2, 1.2)),
+            mesh("Screen", "box", "lab/Glow", (0, 1.55, -0.2), (-25, 0, 0), (1.8, 0.9, 0.08), shadows=False),
+            mesh("Lamp", "sphere", "lab/GlowWarm", (0.8, 1.35, 0.3), None, 0.25, shadows=False)]))
+    for i, (x, z) in enumerate([(-6.5, 8), (6.5, 8), (-7.5, 1), (7.5, 1)]):
+        lab.append(obj("Pillar%d" % i, (x, 0, z), children=[
+            mesh("Shaft", "cylinder", "lab/Metal", (0, 3, 0), None, (0.8, 6, 0.8)),
+            mesh("Band", "torus", "lab/Glow", (0, 4.5, 0), None, (1.0, 0.8, 1.0), shadows=False),
+            mesh("Top", "sphere", "lab/GlowWarm", (0, 6.2, 0), None, 0.6, shadows=False)]))
+    rotor = obj("Rotor", children=[
+        mesh("RingLow", "torus", "lab/Metal", (0, 1.0, 0), None, (3.4, 1.2, 3.4)),
+        mesh("RingMid", "torus", "lab/Glow", (0, 2.8, 0), None, (3.0, 0.8, 3.0), shadows=False),
+        mesh("RingHigh", "torus", "lab/Metal", (0, 4.4, 0), None, (3.4, 1.2, 3.4)),
+        mesh("NodeA", "sphere", "lab/GlowWarm", (1.7, 1.0, 0), None, 0.35, shadows=False),
+        mesh("NodeB", "sphere", "lab/GlowWarm", (-1.7, 4.4, 0), None, 0.35, shadows=False),
+        mesh("NodeC", "sphere", "lab/GlowWarm", (0, 2.8, 1.5), None, 0.3, shadows=False)])
+    machine = obj("Machine", (0, 0, 4), children=[
+        mesh("Base", "cylinder", "lab/Dark", (0, 0.3, 0), None, (3.6, 0.6, 3.6)),
+        mesh("BaseRing", "torus", "lab/Glow", (0, 0.62, 0), None, (3.4, 0.8, 3.4), shadows=False),
+        mesh("Tube", "cylinder", "lab/Glass", (0, 2.75, 0), None, (2.4, 4.3, 2.4), shadows=False),
+        mesh("Liquid", "cylinder", "lab/Liquid", (0, 1.2, 0), None, (2.2, 1.2, 2.2), shadows=False),
+        mesh("Cap", "cylinder", "lab/Metal", (0, 5.05, 0), None, (2.9, 0.5, 2.9)),
+        mesh("Crown", "cone", "lab/Dark", (0, 5.65, 0), None, (1.8, 0.8, 1.8)),
+        mesh("PipeL", "cylinder", "lab/Metal", (-1.9, 3.0, 0.6), (0, 0, 8), (0.35, 5.8, 0.35)),
+        mesh("PipeR", "cylinder", "lab/Metal", (1.9, 3.0, 0.6), (0, 0, -8), (0.35, 5.8, 0.35)),
+        rotor,
+        obj("Element", (0, 2.9, 0), scale=2.3),
+        obj("Halo", (0, 6.3, 0), children=[mesh("Ring", "torus", "lab/GlowWarm", None, None, (1.6, 1, 1.6), shadows=False)]),
+        obj("WorkSwirl", (0, 0.7, 0), comps=[effects.MACHINE["MutatorSwirl"]]),
+        obj("WorkBubbles", (0, 1.0, 0), comps=[effects.MACHINE["MutatorBubbles"]]),
+        obj("EndBurst", (0, 2.9, -1.0), comps=[effects.MACHINE["MutatorBurst"]])])
+    R = "MutationRoom/"
+    comp = {"type": "MutatorController", "dependencyContainerSO": DC, "skinsStorageSO": SS, "playerStorageSO": PS,
+            "newObject": ref(R + "Machine/Halo"), "elementContainer": ref(R + "Machine/Element"),
+            "playerPosition": ref(R + "PlayerSpot"), "cameraPosition": ref(R + "CameraSpot"),
+            "mutatorModel": ref(R + "Machine"), "mutaRotator": ref(R + "Machine/Rotor"),
+            "workParticleFirst": ref(R + "Machine/WorkSwirl"), "workParticleSecond": ref(R + "Machine/WorkBubbles"),
+            "endWorkParticleFirst": ref(R + "Machine/EndBurst")}
+    # The upgrade celebration bursts in front of the camera, above the hero cards.
+    upgrade = obj("Upgrade", (0, 5.2, -2.5), (0, 0, 0), active=False, comps=[effects.UPGRADE])
+    return obj("MutationRoom", MUTATION_ROOM, comps=[comp], children=[
+        obj("PlayerSpot", (0, 1.02, 0)), obj("CameraSpot", (0, 2.4, -6.8), (6, 0, 0)),
+        obj("Lab", children=lab), machine, upgrade])
+
+
+def world():
+    gen = {"type": "WorldGenerator", "platformsStorageSO": "data/PlatformsStorage.json", "playerStorageSO": PS,
+           "dependencyContainerSO": DC, "builder": ref("World/Builder"), "verticalStep": 2, "transitionLength": 10}
+    for m in LEVEL:
+        gen[m[0].lower() + m[1:] + "Material"] = "materials/level/%s.json" % m
+    return obj("World", comps=[gen], children=[obj("Builder")])
+
+
+def scene():
+    cam_spot = (MUTATION_ROOM[0], MUTATION_ROOM[1] + 2.4, MUTATION_ROOM[2] - 6.8)
+    objects = [
+        obj("Game", comps=[{"type": "GameManager", "playerStorageSO": PS}]),
+        world(),
+        nested("prefabs/Player.json", "Player", (MUTATION_ROOM[0], 1.02, MUTATION_ROOM[2]), (0, 180, 0)),
+        mutation_room(),
+        obj("CameraRig", cam_spot, (6, 0, 0), comps=[
+            {"type": "MainCameraController", "dependencyContainerSO": DC, "cameraTransform": ref("CameraRig/Camera"),
+             "shakeDuration": 0.5}],
+            children=[obj("Camera", tag="MainCamera", comps=[
+                {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 260,
+                 "backgroundColor": hex_color(level.PRESETS[0]["fogColor"])},
+                {"type": "AudioListener"}])]),
+        obj("Sun", rot=(52, 28, 0), comps=[{"type": "Light", "color": "#FFF4E0", "intensity": 1.05, "shadows": True,
+                                             "shadowStrength": 0.55, "shadowDistance": 55}]),
+        obj("Environment", comps=[{"type": "RenderSettings", "ambientSkyColor": "#B9C8E8", "ambientGroundColor": "#6B6257",
+                                   "ambientIntensity": 1.0, "fog": True, "fogUsesBackground": True,
+                                   "fogStartDistance": 32, "fogEndDistance": 95}]),
+        obj("Sound", comps=[{"type": "SoundManager", "soundStorageSO": "data/SoundsStorage.json",
+                             "audioSourcePrefab": "prefabs/AudioSource.json", "audioParent": ref("Sound/Sources"),
+                             "deffaultAudioSourcesCount": 10, "dellayToCheskSoundMs": 250}],
+            children=[obj("Sources")]),
+        obj("Effects", comps=[{"type": "ParticleController",
+                               "particles": ["prefabs/effects/%s.json" % k for k in effects.POOLED]}]),
+        obj("Rewards", comps=[{"type": "RewardCoinsController", "startCountPool": 20,
+                               "rewardCoinPrefab": "prefabs/props/RewardCoin.json", "coinParent": ref("Rewards/Coins")}],
+            children=[obj("Coins")]),
+        ui_root(),
+    ]
+    return {"type": "Scene", "objects": objects}
+
+
+def write():
+    write_json("prefabs/Player.json", player())
+    write_json("prefabs/AudioSource.json", audio_source())
+    write_json("prefabs/ui/HeroTile.json", hero_tile())
+    write_json("prefabs/ui/FlyingCoin.json", flying_coin())
+    write_json("scenes/Main.json", scene())
