@@ -174,13 +174,29 @@ bool AssetDatabase::ErrorsCapped(std::string_view file) const {
   return it != errorsPerFile_.end() && it->second >= kMaxErrorsPerFile;
 }
 
+namespace {
+// Names, values and paths quoted from a file may hold control characters (a "\n" in a name); they are
+// written as \xNN so that every problem stays one line.
+void KeepOnOneLine(std::string& line) {
+  for (size_t i = 0; i < line.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    if (c >= 0x20 && c != 0x7f) continue;
+    static const char* const kHex = "0123456789abcdef";
+    const char esc[] = {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+    line.replace(i, 1, esc, sizeof esc);
+    i += sizeof esc - 1;
+  }
+}
+}  // namespace
+
 void AssetDatabase::AddError(std::string_view file, std::string_view objectPath, std::string_view field,
                              std::string_view message) {
   auto count = errorsPerFile_.find(file);
   if (count == errorsPerFile_.end()) count = errorsPerFile_.emplace(std::string(file), 0).first;
   if (++count->second > kMaxErrorsPerFile) {
     if (count->second == kMaxErrorsPerFile + 1) {
-      const std::string line = "ASSETS: " + std::string(file) + ": more errors follow; fix the ones above first";
+      std::string line = "ASSETS: " + std::string(file) + ": more errors follow; fix the ones above first";
+      KeepOnOneLine(line);
       Log::WriteLine(line);
       result_.errors.push_back(line);
     }
@@ -193,6 +209,7 @@ void AssetDatabase::AddError(std::string_view file, std::string_view objectPath,
     line += ": ";
   }
   line += message;
+  KeepOnOneLine(line);
   Log::WriteLine(line);
   result_.errors.push_back(std::move(line));
 }

@@ -38,8 +38,9 @@ std::string Analytics::ToJsonLine(const AnalyticsEvent& e) {
   j["event"] = e.name;
   j["time"] = static_cast<double>(static_cast<int64_t>(e.time * 1000.0 + 0.5)) / 1000.0;
   nlohmann::ordered_json params = nlohmann::ordered_json::object();
-  for (const auto& [key, value] : e.params)
-    std::visit([&](const auto& v) { params[key] = v; }, value.value());
+  // Not a structured binding: clang before 16 cannot capture one in the lambda (the fuzz build uses clang).
+  for (const auto& param : e.params)
+    std::visit([&](const auto& v) { params[param.first] = v; }, param.second.value());
   j["params"] = std::move(params);
   // Replaced, not thrown: a bad byte in a parameter must not cost the whole batch.
   return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
