@@ -14,9 +14,12 @@
 #include "platform/physics/Rigidbody.h"
 
 namespace {
-constexpr float kMinExtent = 1e-4f;    // below this a scaled shape has no volume and leaves the world
+constexpr float kMinExtent = 1e-4f;    // below this a scaled shape has no volume and takes no part
 constexpr float kSolidTouch = 0.005f;  // manifold distance at which two solids count as touching
 constexpr float kMinSkin = 0.001f;
+// Where the bodies of disabled colliders wait: far below any level, so the broadphase tree holds them
+// in a branch of their own that the controllers' sweeps skip at its root.
+const btVector3 kParkingLot(0.f, -1e5f, 0.f);
 
 int GroupOf(BodyKind k) {
   switch (k) {
@@ -103,6 +106,7 @@ BulletWorld::BulletWorld(PhysicsWorld& o)
   // Static colliders' bounds are refreshed only when they move.
   world.setForceUpdateAllAabbs(false);
   bodies.reserve(256);
+  parked.reserve(128);
   pending.reserve(128);
   prevPairs.reserve(256);
   curPairs.reserve(256);
@@ -114,6 +118,12 @@ BulletWorld::~BulletWorld() {
     PhysicsBody* b = bodies.back();
     b->collider->runtime_.body = nullptr;
     b->collider->runtime_.world = nullptr;
+    Destroy(b);
+  }
+  while (!parked.empty()) {
+    PhysicsBody* b = parked.back();
+    b->collider->runtime_.kept = nullptr;
+    b->collider->runtime_.keptWorld = nullptr;
     Destroy(b);
   }
 }
@@ -141,19 +151,72 @@ PhysicsBody* BulletWorld::Create(Collider& c) {
 }
 
 void BulletWorld::FlushPending() {
-  for (size_t i = 0; i < pending.size(); ++i)
-    if (!pending[i]->object) Build(*pending[i]);
+  for (size_t i = 0; i < pending.size(); ++i) {
+    PhysicsBody& b = *pending[i];
+    if (!b.object) Build(b);
+    else Revive(b);
+  }
   pending.clear();
 }
+
+namespace {
+// Swap-removal: the order of the lists carries no meaning (contacts are sorted by creation order).
+void TakeOut(std::vector<PhysicsBody*>& list, PhysicsBody* b) {
+  const size_t i = b->index;
+  list[i] = list.back();
+  list[i]->index = i;
+  list.pop_back();
+}
+void PutIn(std::vector<PhysicsBody*>& list, PhysicsBody* b) {
+  b->index = list.size();
+  list.push_back(b);
+}
+}  // namespace
 
 void BulletWorld::Destroy(PhysicsBody* b) {
   Unbuild(*b);
   if (!pending.empty()) pending.erase(std::remove(pending.begin(), pending.end(), b), pending.end());
-  const size_t i = b->index;
-  bodies[i] = bodies.back();
-  bodies[i]->index = i;
-  bodies.pop_back();
+  TakeOut(b->parked ? parked : bodies, b);
   delete b;
+}
+
+bool BulletWorld::Park(PhysicsBody* b) {
+  if (!b->object || IsRigid(b->kind)) return false;
+  if (b->inWorld) {
+    SetLive(*b, false);
+    // Static bodies stay: they sleep in the broadphase's tree of resting proxies, and a move would take
+    // them out of it.
+    if (b->kind != BodyKind::Static) {
+      b->object->setWorldTransform(btTransform(btQuaternion::getIdentity(), kParkingLot));
+      world.updateSingleAabb(b->object);
+    }
+  }
+  PurgePairs(b);
+  if (!pending.empty()) pending.erase(std::remove(pending.begin(), pending.end(), b), pending.end());
+  TakeOut(bodies, b);
+  PutIn(parked, b);
+  b->parked = true;
+  return true;
+}
+
+void BulletWorld::Unpark(PhysicsBody* b) {
+  TakeOut(parked, b);
+  PutIn(bodies, b);
+  b->parked = false;
+  pending.push_back(b);
+}
+
+void BulletWorld::Revive(PhysicsBody& b) {
+  Collider& c = *b.collider;
+  Rigidbody* rb = nullptr;
+  const BodyKind want = WantedKind(c, rb);
+  const ColliderShape s = c.LocalShape();
+  // Edited while disabled into another kind of body (a Rigidbody came, the trigger flag flipped).
+  if (want != b.kind || IsRigid(want) || s.type != b.builtShape.type || s.direction != b.builtShape.direction) {
+    Rebuild(b);
+    return;
+  }
+  FollowTransform(b);
 }
 
 void BulletWorld::Rebuild(PhysicsBody& b) {
@@ -239,7 +302,7 @@ void BulletWorld::Unbuild(PhysicsBody& b) {
     rb.runtime_.body = nullptr;
     b.rigidbody = nullptr;
   }
-  SetInWorld(b, false);
+  LeaveWorld(b);
   PurgePairs(&b);
   delete b.object;
   delete b.shape;
@@ -251,17 +314,64 @@ void BulletWorld::Unbuild(PhysicsBody& b) {
   b.sweepShape = nullptr;
 }
 
-void BulletWorld::SetInWorld(PhysicsBody& b, bool in) {
-  if (in == b.inWorld) return;
-  b.inWorld = in;
-  auto* body = IsRigid(b.kind) ? btRigidBody::upcast(b.object) : nullptr;
-  if (in) {
-    if (body) world.addRigidBody(body, GroupOf(b.kind), MaskOf(b.kind));
-    else world.addCollisionObject(b.object, GroupOf(b.kind), MaskOf(b.kind));
-  } else {
-    if (body) world.removeRigidBody(body);
+void BulletWorld::SetLive(PhysicsBody& b, bool live) {
+  if (IsRigid(b.kind)) {
+    b.live = live;
+    if (live == b.inWorld) return;
+    auto* body = btRigidBody::upcast(b.object);
+    if (live) world.addRigidBody(body, GroupOf(b.kind), MaskOf(b.kind));
+    else world.removeRigidBody(body);
+    b.inWorld = live;
+    return;
+  }
+  if (!b.inWorld) {
+    // Filter group and mask 0 pair with nothing: in the broadphase, out of every contact.
+    world.addCollisionObject(b.object, live ? GroupOf(b.kind) : 0, live ? MaskOf(b.kind) : 0);
+    b.inWorld = true;
+    b.live = live;
+    return;
+  }
+  if (live == b.live) return;
+  b.live = live;
+  btBroadphaseProxy* p = b.object->getBroadphaseHandle();
+  p->m_collisionFilterGroup = live ? GroupOf(b.kind) : 0;
+  p->m_collisionFilterMask = live ? MaskOf(b.kind) : 0;
+  // Its manifolds go with its pairs, so a touch that ends this way reads as an exit at the next step.
+  if (live) FindPairs(*p);
+  else broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(p, &dispatcher);
+}
+
+void BulletWorld::LeaveWorld(PhysicsBody& b) {
+  if (b.inWorld) {
+    if (auto* body = IsRigid(b.kind) ? btRigidBody::upcast(b.object) : nullptr) world.removeRigidBody(body);
     else world.removeCollisionObject(b.object);
   }
+  b.inWorld = false;
+  b.live = false;
+}
+
+namespace {
+// Adds a pair of the proxy with every proxy whose tree bounds touch its own; the pair cache applies
+// the filters. collideTV walks the tree on a stack buffer, without allocating.
+struct PairFinder : btDbvt::ICollide {
+  btOverlappingPairCache* cache = nullptr;
+  btBroadphaseProxy* proxy = nullptr;
+  void Process(const btDbvtNode* leaf) override {
+    auto* other = static_cast<btBroadphaseProxy*>(leaf->data);
+    if (other != proxy) cache->addOverlappingPair(proxy, other);
+  }
+};
+}  // namespace
+
+void BulletWorld::FindPairs(btBroadphaseProxy& p) {
+  PairFinder finder;
+  finder.cache = broadphase.getOverlappingPairCache();
+  finder.proxy = &p;
+  // The leaf's bounds, not the proxy's: they may still be as large as the shape was when it was last
+  // live (a strike volume switched off at full size comes back at scale 0), and the broadphase looks
+  // for pairs again only once the shape outgrows them.
+  const btDbvtVolume bounds = static_cast<btDbvtProxy&>(p).leaf->volume;
+  for (btDbvt& set : broadphase.m_sets) set.collideTV(set.m_root, bounds, finder);
 }
 
 bool BulletWorld::FitShape(PhysicsBody& b, const glm::vec3& scale) {
@@ -358,7 +468,7 @@ void BulletWorld::FollowTransform(PhysicsBody& b) {
   // A controller's capsule stays upright whatever its object's rotation.
   SetPose(b, origin, b.kind == BodyKind::Controller ? glm::quat(1.f, 0.f, 0.f, 0.f) : rot);
   if (refit && b.kind == BodyKind::Dynamic && b.shapeValid) ApplyRigidbodyParams(b, true);
-  SetInWorld(b, b.shapeValid);
+  SetLive(b, b.shapeValid);
   b.syncedVersion = version;
 }
 
@@ -441,6 +551,10 @@ void BulletWorld::SyncBeforeStep(PhysicsBody& b, float dt) {
     b.prevRot = b.curRot = b.rotation;
   }
   if (b.rigidbody) ApplyRigidbodyParams(b, false);
+  // Bullet refreshes only awake bodies' bounds, and the broadphase moves a proxy left unrefreshed for a
+  // step into its tree of resting ones, and back when it wakes: tree nodes allocated each way, every
+  // time a box falls asleep and is shoved again. Refreshed, a sleeping body stays where it is.
+  if (b.kind == BodyKind::Dynamic && b.inWorld && !b.object->isActive()) world.updateSingleAabb(b.object);
   switch (b.kind) {
     case BodyKind::Dynamic: b.stepVelocity = ToGlm(btRigidBody::upcast(b.object)->getLinearVelocity()); break;
     case BodyKind::Controller: b.stepVelocity = static_cast<CharacterController&>(c).velocity(); break;
@@ -449,7 +563,7 @@ void BulletWorld::SyncBeforeStep(PhysicsBody& b, float dt) {
 }
 
 void BulletWorld::WriteBack(PhysicsBody& b) {
-  if (b.kind != BodyKind::Dynamic || !b.inWorld) return;
+  if (b.kind != BodyKind::Dynamic || !b.live) return;
   auto* body = btRigidBody::upcast(b.object);
   const btTransform& tr = body->getWorldTransform();
   glm::vec3 pos = ToGlm(tr.getOrigin());

@@ -34,9 +34,16 @@ struct PhysicsBody {
   BodyKind kind = BodyKind::Static;
   btCollisionObject* object = nullptr;  // a btRigidBody for Dynamic and Kinematic
   btConvexInternalShape* shape = nullptr;
-  size_t index = 0;      // in BulletWorld::bodies
-  bool inWorld = false;  // out while its shape is degenerate (scaled to zero) or its data is bad
+  size_t index = 0;      // in BulletWorld::bodies, or in BulletWorld::parked while its collider is disabled
+  // In Bullet's world: its broadphase proxy exists. Made once; a body that does not take part is
+  // filtered out instead of removed, since every removal and re-entry costs the broadphase allocations.
+  // Rigid bodies are the exception: filtered out they would still be simulated, so they leave.
+  bool inWorld = false;
+  // Takes part in contacts, sweeps and queries: false while its shape is degenerate (scaled to zero),
+  // its data is bad or its collider is disabled.
+  bool live = false;
   bool shapeValid = false;
+  bool parked = false;  // its collider is disabled; see BulletWorld::Park
 
   // What the Bullet object was last built from, to notice edits, moves and rescales.
   ColliderShape builtShape;
@@ -105,9 +112,17 @@ class BulletWorld {
 
   // The body is built at the next FlushPending, so fields set right after AddComponent are seen.
   PhysicsBody* Create(Collider& c);
-  // Builds the bodies created since the last call; every step, query and move calls it first.
+  // Builds the bodies created since the last call and brings back the ones enabled again; every
+  // step, query and move calls it first.
   void FlushPending();
   void Destroy(PhysicsBody* b);
+  // A disabled collider's body: out of the contacts at once (no exit is reported) and out of the
+  // steps, but its Bullet object, shape and broadphase proxy are kept for Unpark, so attack volumes
+  // switched on and off every strike cost no allocation. False when the body cannot be kept (a rigid
+  // body, or one never built); the caller destroys it then.
+  bool Park(PhysicsBody* b);
+  // Back into the steps; it is fitted to its transform and fields at the next FlushPending.
+  void Unpark(PhysicsBody* b);
   // Rebuilds the Bullet object when the collider's kind changed (a Rigidbody came or went, a trigger
   // flag flipped, a capsule turned its axis).
   void Rebuild(PhysicsBody& b);
@@ -142,6 +157,7 @@ class BulletWorld {
   btDiscreteDynamicsWorld world;
 
   std::vector<PhysicsBody*> bodies;
+  std::vector<PhysicsBody*> parked;  // bodies of disabled colliders, kept for their next enable
   std::vector<PhysicsBody*> pending;
   std::vector<ContactPair> prevPairs, curPairs;
   std::vector<ContactEvent> events;
@@ -149,7 +165,14 @@ class BulletWorld {
  private:
   void Build(PhysicsBody& b);
   void Unbuild(PhysicsBody& b);
-  void SetInWorld(PhysicsBody& b, bool in);
+  // A parked body enabled again: rebuilt if its kind or shape type changed meanwhile, else refitted.
+  void Revive(PhysicsBody& b);
+  // Takes the body into or out of the contacts and queries (see inWorld and live).
+  void SetLive(PhysicsBody& b, bool live);
+  void LeaveWorld(PhysicsBody& b);
+  // Pairs of a proxy that starts taking part where it already stands: the broadphase itself looks
+  // only when a proxy is created or moves beyond its bounds.
+  void FindPairs(btBroadphaseProxy& proxy);
   // Fits the shape to the collider's fields and the scale; false when degenerate or invalid.
   bool FitShape(PhysicsBody& b, const glm::vec3& scale);
 };

@@ -204,7 +204,7 @@ CollisionFlags CharacterController::Move(const glm::vec3& motionIn) {
   BulletWorld& bw = runtime_.world->bullet();
   bw.FlushPending();
   bw.FollowIfChanged(*body);  // teleported or edited since the last move
-  if (!body->shapeValid || !body->inWorld) return CollisionFlags::None;
+  if (!body->shapeValid || !body->live) return CollisionFlags::None;
 
   const float dt = Time::deltaTime;
   if (Time::frameCount != st.gravityFrame) {

@@ -12,7 +12,9 @@ ColliderRuntime::ColliderRuntime() : serial(gNextSerial++) {}
 
 Collider::~Collider() {
   // Normally OnDisable has already left the world; this covers a collider freed while still in it.
+  // Either way the body kept for a next enable goes now.
   if (runtime_.world) runtime_.world->Remove(*this);
+  if (runtime_.keptWorld) runtime_.keptWorld->Forget(*this);
 }
 
 Rigidbody* Collider::attachedRigidbody() const { return runtime_.body ? runtime_.body->rigidbody : nullptr; }

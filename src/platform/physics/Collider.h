@@ -29,6 +29,9 @@ struct ColliderRuntime {
   ColliderRuntime& operator=(const ColliderRuntime&) { return *this; }
   PhysicsWorld* world = nullptr;  // the world this collider joined when enabled
   PhysicsBody* body = nullptr;    // its Bullet object there
+  // While disabled: the body kept by the world it last left, taken up again on its next enable.
+  PhysicsWorld* keptWorld = nullptr;
+  PhysicsBody* kept = nullptr;
   uint64_t serial = 0;            // creation order, unique in the process
   uint32_t loggedProblems = 0;    // bad-data lines already written, so each is written once
 };

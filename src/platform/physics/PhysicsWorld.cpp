@@ -40,6 +40,7 @@ void AddEnabledIn(PhysicsWorld& w, GameObject& o) {
 bool Accepts(const QueryFilter& f, const void* clientObject) {
   const PhysicsBody* b = BulletWorld::BodyOf(static_cast<const btCollisionObject*>(clientObject));
   if (!b) return false;
+  if (!b->live) return false;  // filtered out, not removed: see PhysicsBody::inWorld
   const Collider* c = b->collider;
   if (c == f.ignore) return false;
   if (b->kind == BodyKind::Trigger && !f.hitTriggers) return false;
@@ -129,8 +130,18 @@ size_t PhysicsWorld::bodyCount() const { return bullet_->bodies.size(); }
 
 void PhysicsWorld::Add(Collider& c) {
   if (c.runtime_.world) return;
-  c.runtime_.world = this;
-  c.runtime_.body = bullet_->Create(c);
+  ColliderRuntime& rt = c.runtime_;
+  if (rt.kept && rt.keptWorld == this) {
+    rt.body = rt.kept;
+    rt.kept = nullptr;
+    rt.keptWorld = nullptr;
+    rt.world = this;
+    bullet_->Unpark(rt.body);
+    return;
+  }
+  if (rt.keptWorld) rt.keptWorld->Forget(c);  // kept by a world that is no longer the current one
+  rt.world = this;
+  rt.body = bullet_->Create(c);
 }
 
 void PhysicsWorld::Remove(Collider& c) {
@@ -138,12 +149,24 @@ void PhysicsWorld::Remove(Collider& c) {
   Rigidbody* rb = nullptr;
   if (PhysicsBody* b = c.runtime_.body) {
     rb = b->rigidbody;
-    bullet_->Destroy(b);
+    if (bullet_->Park(b)) {
+      c.runtime_.kept = b;
+      c.runtime_.keptWorld = this;
+    } else {
+      bullet_->Destroy(b);
+    }
   }
   c.runtime_.body = nullptr;
   c.runtime_.world = nullptr;
   // Another solid collider on the object takes over the body.
   if (rb && rb->runtime_.enabledInScene) Attach(*rb);
+}
+
+void PhysicsWorld::Forget(Collider& c) {
+  if (c.runtime_.keptWorld != this) return;
+  bullet_->Destroy(c.runtime_.kept);
+  c.runtime_.kept = nullptr;
+  c.runtime_.keptWorld = nullptr;
 }
 
 void PhysicsWorld::Attach(Rigidbody& rb) {
@@ -180,7 +203,7 @@ void PhysicsWorld::OnLateFrame() {
   accumulator_ = std::clamp(accumulator_, 0.f, fixedDt);
   const float alpha = fixedDt > 0 ? accumulator_ / fixedDt : 1.f;
   for (PhysicsBody* b : bullet_->bodies) {
-    if (b->kind != BodyKind::Dynamic || !b->inWorld || !b->rigidbody ||
+    if (b->kind != BodyKind::Dynamic || !b->live || !b->rigidbody ||
         b->rigidbody->interpolation != RigidbodyInterpolation::Interpolate)
       continue;
     if (b->prevPos == b->curPos && b->prevRot == b->curRot &&

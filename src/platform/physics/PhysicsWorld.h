@@ -50,9 +50,11 @@ class PhysicsWorld : public FrameService {
 
   size_t bodyCount() const;
 
-  // Called by the components as they are enabled and disabled.
+  // Called by the components as they are enabled and disabled. A disabled collider's body is kept
+  // for its next enable, until the collider is destroyed (Forget).
   void Add(Collider& c);
   void Remove(Collider& c);
+  void Forget(Collider& c);
   void Attach(Rigidbody& rb);
   void Detach(Rigidbody& rb);
 
