@@ -21,7 +21,7 @@ void RecordingVibrator::Vibrate(int64_t milliseconds) {
   r.kind = VibrationRequest::Kind::Duration;
   r.milliseconds = milliseconds;
   r.time = Time::realtimeSinceStartup;
-  record_.push_back(std::move(r));
+  Keep(std::move(r));
 }
 
 void RecordingVibrator::Vibrate(const std::vector<int64_t>& pattern, int repeat) {
@@ -30,12 +30,18 @@ void RecordingVibrator::Vibrate(const std::vector<int64_t>& pattern, int repeat)
   r.pattern = pattern;
   r.repeat = repeat;
   r.time = Time::realtimeSinceStartup;
-  record_.push_back(std::move(r));
+  Keep(std::move(r));
 }
 
 void RecordingVibrator::Cancel() {
   VibrationRequest r;
   r.kind = VibrationRequest::Kind::Cancel;
   r.time = Time::realtimeSinceStartup;
+  Keep(std::move(r));
+}
+
+void RecordingVibrator::Keep(VibrationRequest r) {
+  // Dropping the older half at once keeps the cost per request constant and the capacity fixed.
+  if (record_.size() >= kMaxRecord) record_.erase(record_.begin(), record_.begin() + kMaxRecord / 2);
   record_.push_back(std::move(r));
 }

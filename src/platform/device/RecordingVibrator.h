@@ -22,6 +22,10 @@ struct VibrationRequest {
 
 class RecordingVibrator : public Vibrator {
  public:
+  // The record keeps the latest requests only, so a long run's memory stays flat.
+  static constexpr size_t kMaxRecord = 512;
+  RecordingVibrator() { record_.reserve(kMaxRecord); }
+
   void Vibrate(int64_t milliseconds) override;
   void Vibrate(const std::vector<int64_t>& pattern, int repeat) override;
   void Cancel() override;
@@ -31,5 +35,6 @@ class RecordingVibrator : public Vibrator {
   void ClearRecord() { record_.clear(); }
 
  private:
+  void Keep(VibrationRequest r);
   std::vector<VibrationRequest> record_;
 };
