@@ -1,0 +1,186 @@
+// Gathering the runs per hero and level, the CSV files, the two verdicts and the chart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+
+#include "../../tools/balance/BalanceChart.h"
+#include "../../tools/balance/BalanceTable.h"
+
+namespace {
+
+RunRecord Record(int hero, int level, RunResult result, double seconds = -1.0, int index = 0) {
+  RunRecord r;
+  r.hero = hero;
+  r.level = level;
+  r.index = index;
+  r.seed = 100 + index;
+  r.outcome.result = result;
+  r.outcome.levelSeconds = seconds;
+  if (result == RunResult::Failed) r.outcome.problem = "exit code 1: bad \"data\"";
+  return r;
+}
+
+// Every hero wins level l in runs-per-cell minus losses[l] of its runs, clearing in times[l] seconds.
+std::vector<RunRecord> Curve(const std::vector<int>& heroes, const std::vector<int>& levels, int runs,
+                             const std::vector<int>& losses, const std::vector<double>& times) {
+  std::vector<RunRecord> r;
+  for (int h : heroes)
+    for (size_t li = 0; li < levels.size(); ++li)
+      for (int i = 0; i < runs; ++i)
+        r.push_back(i < losses[li] ? Record(h, levels[li], RunResult::Defeat, 20.0, i)
+                                   : Record(h, levels[li], RunResult::Victory, times[li], i));
+  return r;
+}
+
+TEST(BalanceTable, CellsCountEachResultAndAverageOnlyWhatTheyHave) {
+  const std::vector<RunRecord> runs = {
+      Record(1, 1, RunResult::Victory, 10.0), Record(1, 1, RunResult::Victory, 20.0), Record(1, 1, RunResult::Defeat, 5.0),
+      Record(1, 1, RunResult::Stuck),         Record(1, 1, RunResult::Failed),        Record(1, 1, RunResult::Victory),  // no time
+      Record(2, 1, RunResult::Failed),        Record(9, 1, RunResult::Victory, 1.0),  Record(1, 7, RunResult::Victory, 1.0),
+  };
+  const BalanceTable t = Tabulate({1, 2}, {1, 5}, runs);
+  ASSERT_EQ(t.cells.size(), 4u);
+  const BalanceCell* c = t.Find(1, 1);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->wins, 3);
+  EXPECT_EQ(c->defeats, 1);
+  EXPECT_EQ(c->stuck, 1);
+  EXPECT_EQ(c->failed, 1);
+  EXPECT_EQ(c->Runs(), 5);  // a failed run is not counted; a stuck one is, as not won
+  EXPECT_DOUBLE_EQ(c->WinRate(), 0.6);
+  EXPECT_DOUBLE_EQ(c->MeanClearSeconds(), 15.0);
+  EXPECT_DOUBLE_EQ(c->MeanDefeatSeconds(), 5.0);
+  const BalanceCell* onlyFailed = t.Find(2, 1);
+  EXPECT_FALSE(onlyFailed->HasWinRate());
+  EXPECT_EQ(onlyFailed->failed, 1);
+  EXPECT_FALSE(t.Find(2, 5)->HasWinRate());
+  EXPECT_EQ(t.Find(9, 1), nullptr);  // heroes and levels not asked for are left out
+  EXPECT_EQ(t.Find(1, 7), nullptr);
+
+  EXPECT_EQ(BalanceCsv(t),
+            "hero,hero_name,level,runs,wins,defeats,stuck,failed,win_rate,mean_clear_s,mean_defeat_s\n"
+            "1,Nulk,1,5,3,1,1,1,0.600,15.0,5.0\n"
+            "1,Nulk,5,0,0,0,0,0,,,\n"
+            "2,Thor,1,0,0,0,0,1,,,\n"
+            "2,Thor,5,0,0,0,0,0,,,\n");
+}
+
+TEST(BalanceTable, TheRunListIsOrderedAndQuotesProblems) {
+  const std::string csv = RunsCsv({Record(2, 5, RunResult::Failed, -1, 1), Record(2, 1, RunResult::Victory, 12.25, 0),
+                                   Record(1, 5, RunResult::Stuck, -1, 2)});
+  EXPECT_EQ(csv,
+            "hero,hero_name,level,run,seed,result,level_s,problem\n"
+            "1,Nulk,5,2,102,stuck,,\n"
+            "2,Thor,1,0,100,victory,12.25,\n"
+            "2,Thor,5,1,101,failed,,\"exit code 1: bad \"\"data\"\"\"\n");
+}
+
+TEST(BalanceTable, LevelOneNeedsNinetyPercentFromEveryHero) {
+  struct Case {
+    const char* name;
+    std::vector<RunRecord> runs;
+    std::vector<int> levels;
+    bool ok;
+    std::vector<std::string> misses;
+  };
+  std::vector<RunRecord> nineOfTen, eightOfTen;
+  for (int i = 0; i < 10; ++i) {
+    nineOfTen.push_back(Record(1, 1, i < 9 ? RunResult::Victory : RunResult::Stuck, 10, i));
+    nineOfTen.push_back(Record(2, 1, RunResult::Victory, 10, i));
+    eightOfTen.push_back(Record(1, 1, RunResult::Victory, 10, i));
+    eightOfTen.push_back(Record(2, 1, i < 8 ? RunResult::Victory : RunResult::Defeat, 10, i));
+  }
+  const Case cases[] = {
+      {"exactly 90%", nineOfTen, {1, 5}, true, {}},
+      {"80%", eightOfTen, {1, 5}, false, {"Thor 80% (8/10)"}},
+      {"a hero without runs", {Record(1, 1, RunResult::Victory), Record(2, 1, RunResult::Failed)}, {1}, false, {"Thor no runs"}},
+      {"level 1 not played", {Record(1, 5, RunResult::Victory), Record(2, 5, RunResult::Victory)}, {5}, false, {}},
+  };
+  for (const Case& c : cases) {
+    const BalanceVerdict v = Judge(Tabulate({1, 2}, c.levels, c.runs));
+    EXPECT_EQ(v.level1Ok, c.ok) << c.name;
+    EXPECT_EQ(v.level1Misses, c.misses) << c.name;
+  }
+}
+
+TEST(BalanceTable, TheCurveRisesOnlyWhenNoStepGetsEasier) {
+  const std::vector<int> heroes{1, 2, 3};
+  const std::vector<int> levels{1, 5, 10, 20};
+  struct Case {
+    const char* name;
+    std::vector<int> losses;  // of 10 runs, per level
+    std::vector<double> times;
+    bool rises;
+    size_t easierSteps;
+  };
+  const Case cases[] = {
+      {"win rate falls", {0, 1, 1, 4}, {10, 10, 10, 10}, true, 0},
+      {"win rate flat, time grows", {0, 0, 0, 0}, {10, 10, 20, 40}, true, 0},
+      {"flat time dips a little", {0, 0, 0, 0}, {10, 20, 19, 40}, true, 0},
+      {"flat time dips by more than a tenth", {0, 0, 0, 0}, {10, 20, 17, 40}, false, 1},
+      {"falls overall but one step easier", {0, 3, 1, 5}, {10, 10, 10, 10}, false, 1},
+      {"flat in both", {2, 2, 2, 2}, {10, 10, 10, 10}, false, 0},
+      {"gets easier", {5, 4, 2, 0}, {10, 10, 10, 10}, false, 3},
+  };
+  for (const Case& c : cases) {
+    const BalanceVerdict v = Judge(Tabulate(heroes, levels, Curve(heroes, levels, 10, c.losses, c.times)));
+    EXPECT_EQ(v.rises, c.rises) << c.name << ": " << v.risesWhy;
+    EXPECT_EQ(v.easierSteps.size(), c.easierSteps) << c.name << ": " << v.risesWhy;
+    EXPECT_FALSE(v.risesWhy.empty()) << c.name;
+    ASSERT_EQ(v.levels.size(), levels.size());
+  }
+  const BalanceVerdict one = Judge(Tabulate(heroes, {1}, Curve(heroes, {1}, 3, {0}, {10})));
+  EXPECT_FALSE(one.rises);
+
+  // Level means weigh each hero the same, and skip a hero with no runs at that level.
+  std::vector<RunRecord> r = Curve({1}, {1, 5}, 4, {0, 2}, {10, 30});
+  for (int i = 0; i < 2; ++i) r.push_back(Record(2, 1, RunResult::Defeat, 5, i));
+  const BalanceVerdict v = Judge(Tabulate({1, 2}, {1, 5}, r));
+  EXPECT_DOUBLE_EQ(v.levels[0].winRate, 0.5);
+  EXPECT_DOUBLE_EQ(v.levels[0].clearSeconds, 10.0);
+  EXPECT_DOUBLE_EQ(v.levels[1].winRate, 0.5);
+  EXPECT_DOUBLE_EQ(v.levels[1].clearSeconds, 30.0);
+}
+
+// The y of every marker drawn with a given colour, in drawing order.
+std::vector<double> MarkerYs(const std::string& svg, const std::string& color) {
+  std::vector<double> ys;
+  const std::regex circle("<circle cx=\"[0-9.]+\" cy=\"([0-9.]+)\" r=\"[0-9.]+\" fill=\"" + color + "\"");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), circle); it != std::sregex_iterator(); ++it)
+    ys.push_back(std::stod((*it)[1]));
+  return ys;
+}
+
+TEST(BalanceChart, OneLineAndLegendEntryPerHeroWithGapsWhereThereIsNoData) {
+  std::vector<RunRecord> runs = Curve({1, 2}, {1, 5, 10}, 2, {0, 1, 2}, {10, 20, 0});
+  // Thor has no counted run at level 5: its lines break there.
+  runs.erase(std::remove_if(runs.begin(), runs.end(), [](const RunRecord& r) { return r.hero == 2 && r.level == 5; }),
+             runs.end());
+  const BalanceTable t = Tabulate({1, 2}, {1, 5, 10}, runs);
+  const std::string svg = BalanceSvg(t, Judge(t), "a <subtitle> & more");
+  EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0u);
+  EXPECT_NE(svg.find("</svg>\n"), std::string::npos);
+  EXPECT_NE(svg.find("a &lt;subtitle&gt; &amp; more"), std::string::npos);
+  EXPECT_NE(svg.find(">1 Nulk<"), std::string::npos);
+  EXPECT_NE(svg.find(">2 Thor<"), std::string::npos);
+  EXPECT_NE(svg.find(">all heroes<"), std::string::npos);
+
+  // Nulk (circles): win rates 100%, 50%, 0% fall from the panel's top line to its bottom line, and the
+  // times of the two won levels sit in the lower panel in order.
+  const std::vector<double> ys = MarkerYs(svg, "#0072B2");
+  ASSERT_EQ(ys.size(), 6u);  // three win rates, two clear times, the legend's marker
+  EXPECT_DOUBLE_EQ(ys[0], 90.0);    // level 1, 100%: the win panel's top
+  EXPECT_DOUBLE_EQ(ys[2], 240.0);   // level 5, 50%
+  EXPECT_DOUBLE_EQ(ys[4], 390.0);   // level 10, 0%: its bottom
+  EXPECT_GT(ys[1], 480.0);          // clear times below the win panel
+  EXPECT_GT(ys[1], ys[3]);          // 10 s lower on the page than 20 s
+
+  // Thor's win-rate line is cut at level 5 (two lone points, no path); Nulk's runs through.
+  const std::regex thorPath("<path d=\"[^\"]*\" fill=\"none\" stroke=\"#E69F00\"");
+  const std::regex nulkPath("<path d=\"M[0-9. ]+L[0-9. ]+L[0-9. ]+\" fill=\"none\" stroke=\"#0072B2\"");
+  EXPECT_EQ(std::distance(std::sregex_iterator(svg.begin(), svg.end(), thorPath), std::sregex_iterator()), 0);
+  EXPECT_EQ(std::distance(std::sregex_iterator(svg.begin(), svg.end(), nulkPath), std::sregex_iterator()), 1);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// The balance runs gathered per hero and level number, written as CSV, and what they say about the curve.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "RunOutcome.h"
+
+struct RunRecord {
+  int hero = 0;
+  int level = 0;
+  int index = 0;
+  uint64_t seed = 0;
+  RunOutcome outcome;
+};
+
+struct BalanceCell {
+  int hero = 0, level = 0;
+  int wins = 0, defeats = 0, stuck = 0;
+  int failed = 0;  // runs that say nothing about balance; not counted anywhere else
+  double clearSecondsSum = 0.0;
+  int clearTimes = 0;
+  double defeatSecondsSum = 0.0;
+  int defeatTimes = 0;
+
+  // Runs that count: every run that reached the level and ended in a win, a loss or the bot giving up.
+  int Runs() const { return wins + defeats + stuck; }
+  bool HasWinRate() const { return Runs() > 0; }
+  double WinRate() const { return Runs() > 0 ? static_cast<double>(wins) / Runs() : 0.0; }
+  bool HasClearTime() const { return clearTimes > 0; }
+  double MeanClearSeconds() const { return clearTimes > 0 ? clearSecondsSum / clearTimes : 0.0; }
+  bool HasDefeatTime() const { return defeatTimes > 0; }
+  double MeanDefeatSeconds() const { return defeatTimes > 0 ? defeatSecondsSum / defeatTimes : 0.0; }
+};
+
+struct BalanceTable {
+  std::vector<int> heroes, levels;
+  std::vector<BalanceCell> cells;  // heroes.size() x levels.size(), hero-major
+  const BalanceCell* Find(int hero, int level) const;
+};
+
+// Records of heroes or levels outside the lists are ignored.
+BalanceTable Tabulate(const std::vector<int>& heroes, const std::vector<int>& levels,
+                      const std::vector<RunRecord>& records);
+
+// One line per hero and level: hero,hero_name,level,runs,wins,defeats,stuck,failed,win_rate,mean_clear_s,
+// mean_defeat_s. A rate or time with nothing to average over is left empty.
+std::string BalanceCsv(const BalanceTable& table);
+// One line per run, with its seed, so any run can be played again by hand.
+std::string RunsCsv(std::vector<RunRecord> records);
+
+struct LevelMean {
+  int level = 0;
+  bool hasWinRate = false, hasClearTime = false;
+  double winRate = 0.0;      // mean over the heroes with runs, each hero weighing the same
+  double clearSeconds = 0.0; // mean over the heroes with a win
+};
+
+struct BalanceVerdict {
+  // Level 1 won in at least the target share of runs by every hero (false when level 1 was not played).
+  bool level1Ok = false;
+  std::vector<std::string> level1Misses;  // "Thor 67% (2/3)" or "Thor no runs"
+  // Difficulty rises with the level number: no step from one asked level to the next gets easier (see
+  // easierSteps), and the last level is won less often than the first, or as often but more slowly.
+  bool rises = false;
+  std::string risesWhy;
+  double winRateSlope = 0.0;      // per level number
+  double clearSecondsSlope = 0.0; // per level number
+  std::vector<LevelMean> levels;
+  // Steps that get easier: a higher mean win rate than the level before, or the same one with a clear
+  // time more than a tenth shorter.
+  std::vector<std::string> easierSteps;
+};
+
+BalanceVerdict Judge(const BalanceTable& table, double level1Target = 0.9);
+
+// "Nulk", "Thor", ...: the hero type's own name, or its number.
+std::string HeroName(int heroType);

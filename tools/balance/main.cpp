@@ -1,0 +1,256 @@
+// tool_balance: the bot plays every hero at every asked level number a few times, each run a fresh game
+// process on a profile made for it; the results become a CSV table and an SVG chart of the difficulty curve.
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BalanceChart.h"
+#include "BalanceOptions.h"
+#include "BalanceTable.h"
+#include "ProcessPool.h"
+#include "RunProfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct RunSpec {
+  int hero, level, index;
+  uint64_t seed;
+  std::string dir;
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool WriteFile(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "BALANCE: cannot write %s; check that the folder is writable\n", p.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::string DefaultGamePath() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string("game") : (self.parent_path() / "game").string();
+}
+
+std::string MakeWorkDir(const std::string& asked) {
+  if (!asked.empty()) {
+    std::error_code ec;
+    fs::create_directories(asked, ec);
+    return ec ? std::string() : asked;
+  }
+  const char* tmp = std::getenv("TMPDIR");
+  std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/balance-XXXXXX";
+  return mkdtemp(templ.data()) ? templ : std::string();
+}
+
+std::string Cell(const BalanceCell* c) {
+  char buf[64];
+  if (!c || !c->HasWinRate()) return "      --     ";
+  if (c->HasClearTime())
+    std::snprintf(buf, sizeof buf, " %4.0f%% %5.1fs", c->WinRate() * 100.0, c->MeanClearSeconds());
+  else
+    std::snprintf(buf, sizeof buf, " %4.0f%%     - ", c->WinRate() * 100.0);
+  return buf;
+}
+
+void PrintTable(const BalanceTable& t, const BalanceVerdict& v) {
+  std::printf("balance: win rate and mean clear time of won levels, per hero and level number\n");
+  std::printf("  %-18s", "hero \\ level");
+  for (int l : t.levels) std::printf("%13d", l);
+  std::printf("\n");
+  for (int h : t.heroes) {
+    std::printf("  %-18s", (std::to_string(h) + " " + HeroName(h)).c_str());
+    for (int l : t.levels) std::printf("%s", Cell(t.Find(h, l)).c_str());
+    std::printf("\n");
+  }
+  std::printf("  %-18s", "all heroes");
+  for (const LevelMean& m : v.levels) {
+    BalanceCell c;  // the level means shown the same way as a hero's cell
+    if (m.hasWinRate) {
+      c.wins = static_cast<int>(std::lround(m.winRate * 1000));
+      c.defeats = 1000 - c.wins;
+    }
+    if (m.hasClearTime) {
+      c.clearSecondsSum = m.clearSeconds;
+      c.clearTimes = 1;
+    }
+    std::printf("%s", Cell(&c).c_str());
+  }
+  std::printf("\n");
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const BalanceOptions o = ParseBalanceOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (o.help) {
+    std::fputs(BalanceUsage(), stdout);
+    return 0;
+  }
+  if (!o.errors.empty()) {
+    for (const std::string& e : o.errors) std::fprintf(stderr, "BALANCE: %s\n", e.c_str());
+    std::fputs(BalanceUsage(), stderr);
+    return 2;
+  }
+  const std::string game = o.gamePath.empty() ? DefaultGamePath() : o.gamePath;
+  if (access(game.c_str(), X_OK) != 0) {
+    std::fprintf(stderr, "BALANCE: the game binary %s is missing or not executable; build it or pass --game PATH\n",
+                 game.c_str());
+    return 2;
+  }
+  const std::string work = MakeWorkDir(o.workDir);
+  if (work.empty()) {
+    std::fprintf(stderr, "BALANCE: cannot create a folder for the runs%s%s; pass --work DIR\n",
+                 o.workDir.empty() ? "" : " in ", o.workDir.c_str());
+    return 2;
+  }
+  const int jobs = o.jobs > 0 ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
+  // The game runs without a display and without a sound device.
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("ALSOFT_DRIVERS", "null", 0);
+
+  // Run index first: an interrupted report still covers every hero and level evenly.
+  std::vector<RunSpec> specs;
+  for (int i = 0; i < o.runs; ++i)
+    for (int l : o.levels)
+      for (int h : o.heroes) {
+        char name[64];
+        std::snprintf(name, sizeof name, "h%d_l%d_r%d", h, l, i);
+        specs.push_back({h, l, i, RunSeed(o.seed, l, i), (fs::path(work) / name).string()});
+      }
+  std::vector<ProcessJob> pj;
+  for (const RunSpec& s : specs) {
+    ProcessJob j;
+    // Without rendering nothing tells the UI the screen's size, so it keeps its 1080x1920 reference
+    // layout; the pointer events must be meant for that same screen or the bot's taps miss.
+    j.argv = {game,     "--simulate", "--autoplay", "--levels",   "1",  "--size", "1080x1920",
+              "--seed", std::to_string(s.seed),     "--data-dir", s.dir};
+    j.stdoutPath = s.dir + "/stdout.txt";
+    j.stderrPath = s.dir + "/stderr.txt";
+    j.prepare = [&s](std::string& why) {
+      std::error_code ec;
+      fs::remove_all(s.dir, ec);
+      return WriteRunProfile(s.dir, s.hero, s.level, why);
+    };
+    pj.push_back(std::move(j));
+  }
+
+  std::printf("balance: %zu runs (%zu heroes x %zu level numbers x %d), %d at a time, game %s, runs in %s\n",
+              specs.size(), o.heroes.size(), o.levels.size(), o.runs, jobs, game.c_str(), work.c_str());
+  std::fflush(stdout);
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<RunRecord> records;
+  std::map<std::string, int> failures;  // problem -> runs
+  int counted = 0, failed = 0;
+  size_t nextProgress = 1;
+  bool interruptedRun = false;
+  const bool all = RunProcesses(pj, jobs, o.timeoutSeconds, [&](size_t i, const RunExit& exit) {
+    const RunSpec& s = specs[i];
+    if (exit.interrupted) interruptedRun = true;
+    RunRecord r{s.hero, s.level, s.index, s.seed, {}};
+    r.outcome = ReadRunOutcome(s.hero, s.level, exit, ReadFile(s.dir + "/stdout.txt"), ReadFile(s.dir + "/stderr.txt"),
+                               ReadFile(s.dir + "/analytics.jsonl"));
+    if (r.outcome.result == RunResult::Failed) {
+      ++failed;
+      if (failures[r.outcome.problem]++ == 0)
+        std::printf("balance: run %s failed: %s (its folder is kept)\n", s.dir.c_str(), r.outcome.problem.c_str());
+    } else {
+      ++counted;
+      if (!o.keepRuns) {
+        std::error_code ec;
+        fs::remove_all(s.dir, ec);
+      }
+    }
+    records.push_back(std::move(r));
+    if (records.size() * 10 >= nextProgress * specs.size() || records.size() == specs.size()) {
+      const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      std::printf("balance: %zu/%zu runs done in %.0f s\n", records.size(), specs.size(), secs);
+      std::fflush(stdout);
+      while (records.size() * 10 >= nextProgress * specs.size()) ++nextProgress;
+    }
+    // When the first runs all fail the same way, the rest would too: stop early and say why.
+    const size_t probe = std::min<size_t>(specs.size(), std::max(4, jobs));
+    return !(counted == 0 && records.size() >= probe && failures.size() == 1);
+  });
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!o.keepRuns && o.workDir.empty() && failed == 0) {
+    std::error_code ec;
+    fs::remove(work, ec);  // only when empty: kept runs stay
+  }
+  if (interruptedRun || (!all && counted > 0)) {
+    std::fprintf(stderr, "BALANCE: interrupted after %zu of %zu runs; the report in %s is left as it was\n",
+                 records.size(), specs.size(), o.outDir.c_str());
+    return 130;
+  }
+  if (counted == 0) {
+    std::fprintf(stderr, "BALANCE: no run reached a level; %s%s; the report in %s is left as it was\n",
+                 failures.empty() ? "no run finished" : "every run failed: ",
+                 failures.empty() ? "" : failures.begin()->first.c_str(), o.outDir.c_str());
+    return 1;
+  }
+
+  const BalanceTable table = Tabulate(o.heroes, o.levels, records);
+  const BalanceVerdict verdict = Judge(table);
+  int wins = 0, defeats = 0, stuck = 0;
+  for (const BalanceCell& c : table.cells) {
+    wins += c.wins;
+    defeats += c.defeats;
+    stuck += c.stuck;
+  }
+  char subtitle[256];
+  std::snprintf(subtitle, sizeof subtitle,
+                "%zu heroes x %zu level numbers x %d runs: %d counted, %d failed. The bot plays each level once "
+                "through the real controls.",
+                o.heroes.size(), o.levels.size(), o.runs, counted, failed);
+  std::error_code ec;
+  fs::create_directories(o.outDir, ec);
+  const fs::path out(o.outDir);
+  if (!WriteFile(out / "balance.csv", BalanceCsv(table)) || !WriteFile(out / "balance_runs.csv", RunsCsv(records)) ||
+      !WriteFile(out / "balance.svg", BalanceSvg(table, verdict, subtitle)))
+    return 1;
+
+  std::printf("balance: %zu runs in %.0f s: %d victories, %d defeats, %d stuck, %d failed\n", records.size(), wall,
+              wins, defeats, stuck, failed);
+  for (const auto& [problem, n] : failures) std::printf("balance:   %d failed: %s\n", n, problem.c_str());
+  if (stuck > 0) {
+    // Not defeats: the bot stopped making progress. Its seeds let the level be watched again by hand.
+    std::string seeds;
+    for (const RunRecord& r : records)
+      if (r.outcome.result == RunResult::Stuck)
+        seeds += (seeds.empty() ? "" : ", ") + HeroName(r.hero) + " level " + std::to_string(r.level) + " seed " +
+                 std::to_string(r.seed);
+    std::printf("balance:   stuck (the bot did not finish the level in time; counted as not won): %s\n",
+                seeds.c_str());
+  }
+  PrintTable(table, verdict);
+  std::string misses;
+  for (const std::string& m : verdict.level1Misses) misses += (misses.empty() ? "" : ", ") + m;
+  std::printf("balance: level 1 won in at least 90%% of runs by every hero: %s%s%s\n", verdict.level1Ok ? "yes" : "no",
+              misses.empty() ? "" : ": ", misses.c_str());
+  std::printf("balance: difficulty rises with the level number: %s (%s)\n", verdict.rises ? "yes" : "no",
+              verdict.risesWhy.c_str());
+  for (const std::string& e : verdict.easierSteps) std::printf("balance:   easier than the level before: %s\n", e.c_str());
+  std::printf("balance: wrote %s, %s and %s\n", (out / "balance.csv").c_str(), (out / "balance_runs.csv").c_str(),
+              (out / "balance.svg").c_str());
+  return 0;
+}
