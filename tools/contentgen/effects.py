@@ -72,50 +72,49 @@ def plain(name, ps, rot=None, pos=None):
 
 
 POOLED = {
-    "Hit": system(0.35, (0.18, 0.38), (6, 12), (0.25, 0.55), "#FFFFFF", "#FFE066", burst=18, radius=0.35,
-                  gravity=0.6, additive=True),
-    "EnemyDie": system(0.9, (0.5, 0.9), (2, 5.5), (0.7, 1.5), "#7E4CC0", "#2E2446", burst=26, shape="Hemisphere",
-                       radius=0.7, gravity=-0.25, grow=((0, 0.6), (0.5, 1.2), (1, 0.2))),
+    "Hit": system(0.35, (0.18, 0.38), (6, 12), (0.3, 0.6), "#FFC21A", "#FF5A36", burst=18, radius=0.35,
+                  gravity=0.6),
+    "EnemyDie": system(0.9, (0.45, 0.8), (3, 7), (0.5, 1.0), "#9B5CFF", "#FF5C9A", burst=30, shape="Hemisphere",
+                       radius=0.7, gravity=-0.2, grow=((0, 0.7), (0.4, 1.1), (1, 0.1))),
     "BoxDestroy": system(0.8, (0.45, 0.85), (5, 9), (0.25, 0.55), "#D99A55", "#7E4B22", burst=22, shape="Hemisphere",
                          radius=0.5, gravity=2.2, spin=(-360, 360)),
-    "PickUpDiamond": system(0.8, (0.4, 0.8), (1.5, 4.5), (0.2, 0.45), "#FFE066", "#FFFFFF", burst=26, radius=0.6,
-                            gravity=-0.35, additive=True),
-    "EnemySpown": system(0.8, (0.45, 0.8), (3, 6.5), (0.3, 0.65), "#B16CFF", "#6CF0FF", burst=32, shape="Cone",
-                         radius=1.1, angle=8, additive=True, shell=True),
+    "PickUpDiamond": system(0.8, (0.4, 0.8), (1.5, 4.5), (0.2, 0.45), "#FFD23F", "#FF9F1C", burst=26, radius=0.6,
+                            gravity=-0.35),
+    "EnemySpown": system(0.8, (0.45, 0.8), (3, 6.5), (0.3, 0.65), "#A05CFF", "#3FD0E8", burst=32, shape="Cone",
+                         radius=1.1, angle=8, shell=True),
 }
 
 # Each hero's super attack: colours and shapes that read as the hero's own.
 SUPERS = {
-    "Brawn": system(0.8, (0.35, 0.6), (10, 16), (0.8, 1.6), "#9BFF6B", "#6B4F2A", burst=70, shape="Cone", radius=0.8,
-                    angle=88, gravity=0.4, grow=((0, 0.6), (1, 1.6))),
-    "Stormcaller": system(0.7, (0.2, 0.45), (8, 18), (0.3, 0.8), "#A8E6FF", "#FFFFFF", burst=90, shape="Sphere",
-                          radius=0.8, shell=True, additive=True),
-    "Vanguard": system(0.6, (0.25, 0.45), (9, 14), (0.35, 0.7), "#FFFFFF", "#D62839", burst=64, shape="Cone", radius=0.6,
-                       angle=85, additive=True),
-    "Ironclad": system(1.0, (0.4, 0.7), (9, 15), (0.6, 1.2), "#D5DCE4", "#4AB3FF", burst=80, shape="Cone", radius=1.0,
-                       angle=88, gravity=0.8, spin=(-180, 180)),
-    "Bulwark": system(0.8, (0.3, 0.55), (10, 16), (0.4, 0.9), "#9FF3FF", "#F2B632", burst=84, shape="Cone", radius=0.7,
-                      angle=89, additive=True),
-    "Titan": system(1.0, (0.5, 0.9), (12, 18), (0.8, 1.8), "#C98CFF", "#FF5FA2", burst=110, shape="Sphere", radius=1.0,
-                    shell=True, additive=True, grow=((0, 0.4), (0.4, 1.4), (1, 0.3))),
-    "Venomite": system(0.5, (0.25, 0.45), (8, 13), (0.4, 0.9), "#16161F", "#F7F7FF", burst=60, shape="Sphere",
+    "Brawn": system(0.8, (0.3, 0.55), (12, 18), (0.5, 1.0), "#5BD43A", "#C7F25A", burst=80, shape="Cone", radius=0.8,
+                    angle=88, gravity=0.3),
+    "Stormcaller": system(0.7, (0.2, 0.45), (8, 18), (0.3, 0.8), "#3FA9F5", "#9FE2FF", burst=90, shape="Sphere",
+                          radius=0.8, shell=True),
+    "Vanguard": system(0.6, (0.25, 0.45), (9, 14), (0.35, 0.7), "#1F4E9C", "#D62839", burst=64, shape="Cone", radius=0.6,
+                       angle=85),
+    "Ironclad": system(1.0, (0.35, 0.65), (11, 17), (0.45, 0.9), "#8FA3B8", "#2A9DF4", burst=90, shape="Cone", radius=1.0,
+                       angle=88, gravity=0.6),
+    "Bulwark": system(0.8, (0.3, 0.55), (10, 16), (0.4, 0.9), "#18C8E8", "#F2B632", burst=84, shape="Cone", radius=0.7,
+                      angle=89),
+    "Titan": system(1.0, (0.5, 0.9), (12, 18), (0.8, 1.8), "#8F5BB5", "#FF5FA2", burst=110, shape="Sphere", radius=1.0,
+                    shell=True, grow=((0, 0.4), (0.4, 1.4), (1, 0.3))),
+    "Venomite": system(0.5, (0.25, 0.45), (9, 14), (0.35, 0.75), "#3A3A55", "#F7F7FF", burst=70, shape="Sphere",
                        radius=0.6, gravity=1.2),
     # A volley: bolts thrown up around the hero fall back over a wide ring.
-    "Stalker": system(1.0, (0.7, 1.0), (12, 17), (0.25, 0.5), "#C9E265", "#FFFFFF", burst=70, shape="Cone", radius=1.0,
-                      angle=32, gravity=2.6, additive=True, shrink=False),
-    "Subject": system(0.6, (0.3, 0.55), (6, 10), (0.3, 0.7), "#9FF5FF", "#FFFFFF", burst=50, shape="Sphere", radius=0.6,
-                      additive=True),
+    "Stalker": system(1.0, (0.7, 1.0), (12, 17), (0.25, 0.5), "#6C9A00", "#C9E265", burst=70, shape="Cone", radius=1.0,
+                      angle=32, gravity=2.6, shrink=False),
+    "Subject": system(0.6, (0.3, 0.55), (6, 10), (0.3, 0.7), "#2CC6DA", "#9FF5FF", burst=50, shape="Sphere", radius=0.6),
 }
 SUPER_ROT = {}
 
 # The mutation machine: two work effects that loop while it works, one burst when it is done.
 MACHINE = {
-    "MutatorSwirl": system(1.0, (0.6, 1.0), (1.0, 2.5), (0.2, 0.45), "#7AF5FF", "#B6FF7A", rate=45, shape="Cone",
-                           radius=1.0, angle=15, loop=True, additive=True, space="Local", gravity=-0.2),
-    "MutatorBubbles": system(1.0, (0.8, 1.4), (0.6, 1.4), (0.15, 0.35), "#CFFFE9", "#7CFFB2", rate=24, shape="Box",
-                             box=(0.8, 0.2, 0.8), loop=True, additive=True, space="Local", gravity=-0.15),
-    "MutatorBurst": system(0.9, (0.5, 0.9), (5, 10), (0.35, 0.8), "#FFFFFF", "#7AF5FF", burst=80, shape="Sphere",
-                           radius=0.6, additive=True),
+    "MutatorSwirl": system(1.0, (0.6, 1.0), (1.0, 2.5), (0.2, 0.45), "#19C3D6", "#5BD43A", rate=45, shape="Cone",
+                           radius=1.0, angle=15, loop=True, space="Local", gravity=-0.2),
+    "MutatorBubbles": system(1.0, (0.8, 1.4), (0.6, 1.4), (0.15, 0.35), "#7CFFB2", "#19C3D6", rate=24, shape="Box",
+                             box=(0.8, 0.2, 0.8), loop=True, space="Local", gravity=-0.15),
+    "MutatorBurst": system(0.9, (0.5, 0.9), (5, 10), (0.35, 0.8), "#19C3D6", "#FFD23F", burst=80, shape="Sphere",
+                           radius=0.6),
 }
 
 # The upgrade celebration on the hero-information panel's portrait: confetti in warm colours.

@@ -113,10 +113,12 @@ def gate_posts(side, h, lamps=True):
 def door(name, side, h, active=True):
     """A closed energy door in an edge's gap: solid while shown."""
     p, yaw = edge_frame(side, h)
+    bars = [mesh("Bar%d" % i, "cylinder", "fx/DoorBar", (x, 0, 0), None, (0.16, H - 0.1, 0.16), shadows=False)
+            for i, x in enumerate((-1.2, -0.4, 0.4, 1.2))]
     return obj(name, (p[0], H / 2, p[2]), (0, yaw, 0), tag="Door", active=active,
                comps=[box_collider((GAP, H, T))],
-               children=[mesh("Field", "box", "fx/DoorField", None, None, (GAP, H - 0.1, 0.3), shadows=False),
-                         mesh("Bar", "box", "fx/DoorBar", (0, H / 2 - 0.1, 0), None, (GAP, 0.2, 0.45), shadows=False),
+               children=bars + [mesh("Field", "box", "fx/DoorField", None, None, (GAP, H - 0.1, 0.5), shadows=False),
+                         mesh("Top", "box", "fx/DoorBar", (0, H / 2 - 0.1, 0), None, (GAP, 0.22, 0.6), shadows=False),
                          mesh("Sill", "box", "fx/DoorBar", (0, -H / 2 + 0.05, 0), None, (GAP, 0.1, 0.45),
                               shadows=False)])
 
@@ -175,22 +177,22 @@ def floor(size, mat, inlay="grid"):
         for i in range(n):
             for j in range(n):
                 if (i + j) % 2 == 0:
-                    deco.append(mesh("Tile%d_%d" % (i, j), "box", "fx/FloorInlay",
+                    deco.append(mesh("Tile%d_%d" % (i, j), "box", "fx/FloorShade",
                                      (start + i * step, 0.005, start + j * step), None, (step - 0.4, 0.01, step - 0.4),
                                      shadows=False))
     elif inlay == "circle":
-        deco.append(mesh("Circle", "cylinder", "fx/FloorInlay", (0, 0.005, 0), None, (size * 0.55, 0.01, size * 0.55),
+        deco.append(mesh("Circle", "cylinder", "fx/FloorShade", (0, 0.005, 0), None, (size * 0.55, 0.01, size * 0.55),
                          shadows=False))
         deco.append(mesh("Inner", "cylinder", "fx/FloorShade", (0, 0.008, 0), None, (size * 0.3, 0.01, size * 0.3),
                          shadows=False))
     elif inlay == "stripes":
         for i, x in enumerate((-h * 0.5, 0.0, h * 0.5)):
-            deco.append(mesh("Stripe%d" % i, "box", "fx/FloorInlay", (x, 0.005, 0), None, (1.6, 0.01, size - 3),
+            deco.append(mesh("Stripe%d" % i, "box", "fx/FloorShade", (x, 0.005, 0), None, (1.6, 0.01, size - 3),
                              shadows=False))
     # A light border just inside the walls.
     for i, (p, s) in enumerate([((0, 0.006, -h + 1.6), (size - 3.2, 0.01, 0.35)), ((0, 0.006, h - 1.6), (size - 3.2, 0.01, 0.35)),
                                 ((-h + 1.6, 0.006, 0), (0.35, 0.01, size - 3.2)), ((h - 1.6, 0.006, 0), (0.35, 0.01, size - 3.2))]):
-        deco.append(mesh("Border%d" % i, "box", "fx/FloorInlay", p, None, s, shadows=False))
+        deco.append(mesh("Border%d" % i, "box", "fx/FloorShade", p, None, s, shadows=False))
     if deco:
         out.append(obj("Decor", children=deco))
     return out

@@ -27,20 +27,22 @@ def define(first_preset):
 
     # Room furniture that reads on every preset: light glazes and glowing markers.
     m("fx/FloorInlay", "#FFFFFF", transparent=True, alpha=0.22)
-    m("fx/FloorShade", "#1B1B2F", transparent=True, alpha=0.14)
+    m("fx/FloorShade", "#1B1B2F", transparent=True, alpha=0.09)
     m("fx/DoorField", "#FF4D5E", emission="#C0182C", transparent=True, alpha=0.62)
     m("fx/DoorBar", "#FF7A85", emission="#FF2E45")
     m("fx/Marker", "#FFD34E", emission="#FFB020")
     m("fx/MarkerRing", "#FFE27A", emission="#FFB020", transparent=True, alpha=0.55)
     m("fx/Victory", "#8DFFB0", emission="#1FCF6A")
     m("fx/VictoryRing", "#B6FFCB", emission="#1FCF6A", transparent=True, alpha=0.5)
-    m("fx/Targeter", "#FFFFFF", emission="#FFE9A8", transparent=True, alpha=0.85)
+    m("fx/Targeter", "#FFD34E", emission="#FFB020", transparent=True, alpha=0.7)
     m("fx/Lamp", "#FFF2C2", emission="#FFD27A")
     m("fx/EnemyBlast", "#FF6B3D", emission="#E83A14", transparent=True, alpha=0.45)
     m("fx/EnemyBolt", "#C6FF5E", emission="#7BD400")
     m("fx/CasterOrb", "#8FE3FF", emission="#1FA8E0")
     m("fx/FireBolt", "#FFB347", emission="#FF6A00")
     m("fx/Banner", "#FFFFFF", transparent=True, alpha=0.9)
+    m("fx/SuperWave", "#FFFFFF", emission="#FFE9A8", transparent=True, alpha=0.75)
+    m("fx/SuperDome", "#FFF3C4", emission="#FFD27A", transparent=True, alpha=0.18)
     m("fx/Shadow", "#000000", transparent=True, alpha=0.25, unlit=True)
 
     # Props.

@@ -12,8 +12,8 @@ SS = "data/SkinsStorage.json"
 GS = "data/GameStorage.json"
 
 MUTATION_ROOM = (0, 0, -300)
-CAM_NORMAL = [0, 15, -10.5]
-CAM_BATTLE = [0, 19.5, -13.65]
+CAM_NORMAL = [0, 20, -13.5]
+CAM_BATTLE = [0, 25.5, -17.2]
 
 NAVY = "#1B2140"
 PANEL = "#26325E"
@@ -126,15 +126,15 @@ def promo():
     bar = slider_bar("Loading", rt((0.5, 0), pos=(0, 300), size=(760, 54)), GOLD)
     fix_slider(bar, P + "Loading")
     heroes = []
-    for i, (k, x, s) in enumerate([("Stormcaller", -300, 360), ("Venomite", 300, 360), ("Brawn", 0, 460)]):
-        heroes.append(picture("Hero%d" % i, rt((0.5, 0.5), pos=(x, -150 if k != "Brawn" else -190), size=(s, s)),
+    for i, (k, x, s) in enumerate([("Stormcaller", -280, 320), ("Venomite", 280, 320), ("Brawn", 0, 420)]):
+        heroes.append(picture("Hero%d" % i, rt((0.5, 0.5), pos=(x, -40 if k != "Brawn" else -70), size=(s, s)),
                               "ui/baked/heroes/%s.png" % k))
     content = [node("Background", stretch(), [img("#2B3A67", raycast=True)]),
                picture("GlowA", rt(pos=(0, 120), size=(1400, 1400)), ICON % "glow", "#7C9BFF66", preserve=False),
                picture("GlowB", rt(pos=(0, -160), size=(900, 900)), ICON % "glow", "#FFD54A40", preserve=False),
                picture("TitleBanner", rt((0.5, 1), pos=(0, -430), size=(980, 306)), ICON % "title", preserve=False),
-               label("Title", rt((0.5, 1), pos=(0, -400), size=(900, 180)), "ROOM RUSH", 132, GOLD,
-                     outline_color="#6B3A00CC"),
+               label("Title", rt((0.5, 1), pos=(0, -410), size=(620, 170)), "ROOM RUSH", 110, GOLD,
+                     outline_color="#6B3A00CC", best_fit=True),
                label("Tagline", rt((0.5, 1), pos=(0, -560), size=(900, 70)), "Fight. Mutate. Run on.", 46, "#E6ECFF")]
     content += heroes
     content += [label("LoadingLabel", rt((0.5, 0), pos=(0, 380), size=(700, 70)), "LOADING", 44, "#E6ECFF"), bar,
@@ -147,7 +147,7 @@ def promo():
 def main_panel():
     P = "UI/Safe/Main/Content/"
     badge = picture("Ahtung", rt((1, 1), pos=(-18, -18), size=(78, 78)), ICON % "badge")
-    heroes_btn = node("HeroesButton", rt((0, 0), pos=(170, 500), size=(220, 220)),
+    heroes_btn = node("HeroesButton", rt((0, 0), pos=(150, 520), size=(200, 200)),
                       [img(BLUE, ICON % "dot", raycast=True), {"type": "Button", "transition": "Scale", "pressedScale": 0.9}],
                       [picture("Icon", rt(pos=(0, 14), size=(140, 140)), ICON % "heroes"),
                        label("Label", rt((0.5, 0), pos=(0, -34), size=(260, 60)), "HEROES", 40),
@@ -155,8 +155,6 @@ def main_panel():
     play = button("TapToPlay", rt((0.5, 0), pos=(0, 250), size=(700, 190)), "TAP TO PLAY", ORANGE, 78)
     content = [node("Vignette", rt((0.5, 0), (0.5, 0), pos=(0, 200), size=(1400, 700)),
                     [img("#0B123055", ICON % "glow", raycast=False)]),
-               label("Hint", rt((0.5, 0), pos=(0, 420), size=(900, 70)), "Step into the machine to mutate", 42,
-                     "#FFFFFF"),
                heroes_btn, play]
     return panel("Main", "MainPanelController", {
         "playerStorageSO": PS, "tapToPlayButton": ref(P + "TapToPlay"), "heroesButton": ref(P + "HeroesButton"),
@@ -187,18 +185,18 @@ def result_panel():
              for i, (x, y, s) in enumerate([(-260, 250, 120), (260, 250, 120), (0, 330, 150)])]
     win = node("Win", stretch(), children=[
         picture("Glow", rt(pos=(0, 330), size=(1100, 1100)), ICON % "glow", "#FFD54A88", preserve=False)] + stars + [
-        picture("Trophy", rt(pos=(0, 120), size=(380, 380)), ICON % "trophy"),
-        label("Title", rt(pos=(0, -150), size=(960, 170)), "VICTORY!", 140, GOLD, outline_color="#6B3A00CC")])
+        picture("Trophy", rt(pos=(0, 150), size=(360, 360)), ICON % "trophy"),
+        label("Title", rt(pos=(0, -100), size=(960, 170)), "VICTORY!", 140, GOLD, outline_color="#6B3A00CC")])
     lose = node("Lose", stretch(), children=[
         picture("Glow", rt(pos=(0, 330), size=(1000, 1000)), ICON % "glow", "#FF4B5C55", preserve=False),
-        picture("Skull", rt(pos=(0, 140), size=(320, 320)), ICON % "skull"),
-        label("Title", rt(pos=(0, -150), size=(960, 170)), "DEFEAT", 140, "#FF6B7A", outline_color="#4A0010CC"),
-        label("Sub", rt(pos=(0, -270), size=(900, 70)), "The room was too much this time", 42, "#E6ECFF")])
-    reward = node("Reward", rt(pos=(0, -330), size=(520, 140)), [img("#0B1230AA", "ui/sprites/Pill.json", sliced=True)], [
+        picture("Skull", rt(pos=(0, 170), size=(300, 300)), ICON % "skull"),
+        label("Title", rt(pos=(0, -80), size=(960, 170)), "DEFEAT", 140, "#FF6B7A", outline_color="#4A0010CC"),
+        label("Sub", rt(pos=(0, -195), size=(900, 70)), "The room was too much this time", 42, "#E6ECFF")])
+    reward = node("Reward", rt(pos=(0, -270), size=(520, 140)), [img("#0B1230AA", "ui/sprites/Pill.json", sliced=True)], [
         picture("Coin", rt((0, 0.5), pos=(80, 0), size=(120, 120)), ICON % "coin"),
         label("Amount", stretch((150, 0, 40, 0)), "1000", 84, GOLD, align="MiddleLeft")])
     content = [dim("Dim", 0.58), win, lose, reward,
-               button("Restart", rt((0.5, 0), pos=(0, 470), size=(640, 170)), "TRY AGAIN", ORANGE, 70),
+               button("Restart", rt((0.5, 0), pos=(0, 440), size=(640, 170)), "TRY AGAIN", ORANGE, 70),
                button("Menu", rt((0.5, 0), pos=(0, 260), size=(640, 170)), "CONTINUE", GREEN, 70)]
     return panel("Result", "ResultPanelController", {
         "playerStorageSO": PS, "gameStorageSO": GS, "winContainer": ref(P + "Win"), "loseContainer": ref(P + "Lose"),
@@ -213,7 +211,7 @@ def mutator_box_panel():
              [img("#7A4FD8", "ui/sprites/Panel.json", sliced=True)],
              [label("Title", stretch(), "NEW HERO!", 96, WHITE, outline_color="#2A1060CC")]),
         picture("Glow", rt(pos=(0, 140), size=(700, 700)), ICON % "glow", "#9B7CFF", preserve=False),
-        picture("Dna", rt(pos=(-290, 330), size=(110, 110)), ICON % "dna"),
+        picture("Dna", rt(pos=(-270, 300), size=(110, 110)), ICON % "dna"),
         node("Mutagen", rt(pos=(0, 140), size=(460, 460)), [img(WHITE, preserve=True)]),
         label("Name", rt(pos=(0, -200), size=(800, 130)), "", 96, "#2A2F4A", outline=False, best_fit=True),
         label("Sub", rt(pos=(0, -300), size=(780, 70)), "Your next mutation", 44, "#6B7394", outline=False),
@@ -270,8 +268,8 @@ def hero_info_panel():
     fix_slider(slider, P + "Progress")
     upgrade = button("Upgrade", rt((0.5, 0), pos=(0, 90), size=(620, 180)), None, GREEN, children=[
         label("Label", rt((0.5, 1), pos=(0, -46), size=(560, 70)), "UPGRADE", 62),
-        picture("Coin", rt((0.5, 0), pos=(-90, 52), size=(70, 70)), ICON % "coin"),
-        label("Cost", rt((0.5, 0), pos=(40, 52), size=(240, 70)), "500", 54, GOLD, align="MiddleLeft"),
+        picture("Coin", rt((0.5, 0), pos=(-70, 52), size=(70, 70)), ICON % "coin"),
+        label("Cost", rt((0.5, 0), pos=(100, 52), size=(220, 70)), "500", 54, GOLD, align="MiddleLeft"),
         picture("Ahtung", rt((1, 1), pos=(-16, -16), size=(80, 80)), ICON % "badge")])
     card = node("Card", rt(pos=(0, 0), size=(880, 1340)), [img("#2E3B6E", "ui/sprites/Panel.json", sliced=True,
                                                                 raycast=True)], [
@@ -279,8 +277,8 @@ def hero_info_panel():
         node("Portrait", rt((0.5, 1), pos=(0, -330), size=(520, 520)), [img(WHITE, preserve=True)]),
         node("Element", rt((0.5, 1), pos=(230, -520), size=(180, 180)), [img(WHITE, preserve=True)]),
         label("Name", rt(pos=(0, -20), size=(800, 120)), "", 96, WHITE, best_fit=True),
-        label("LevelLabel", rt(pos=(-80, -120), size=(260, 70)), "LEVEL", 50, "#C8D2F0", align="MiddleRight"),
-        label("Level", rt(pos=(90, -120), size=(140, 80)), "1", 66, GOLD, align="MiddleLeft"),
+        label("LevelLabel", rt(pos=(-80, -120), size=(220, 70)), "LEVEL", 50, "#C8D2F0", align="MiddleRight"),
+        label("Level", rt(pos=(100, -120), size=(120, 80)), "1", 66, GOLD, align="MiddleLeft"),
         slider,
         label("ProgressText", rt(pos=(0, -250), size=(620, 56)), "0/3", 38, WHITE),
         upgrade,
@@ -363,15 +361,18 @@ def player():
         return obj(side + "Container", children=[obj(side + "Trigger", tag=tag, comps=[
             sphere_collider(1.1, trigger=True, enabled=False), {"type": "PlayerAttackTrigger", "attackTriggerType": side}])])
 
+    # The shockwave grows with the super sphere: its ring lies at the sphere's radius, near the floor once grown.
     super_ = obj("SuperTrigger", tag="SuperAttack", active=False, scale=(0, 0, 0), comps=[
-        sphere_collider(1.0, trigger=True), {"type": "PlayerAttackTrigger", "attackTriggerType": "Super"}])
+        sphere_collider(1.0, trigger=True), {"type": "PlayerAttackTrigger", "attackTriggerType": "Super"}],
+        children=[mesh("Wave", "torus", "fx/SuperWave", (0, -0.12, 0), None, (2.0, 0.5, 2.0), shadows=False),
+                  mesh("Dome", "sphere", "fx/SuperDome", (0, -0.12, 0), None, (2.0, 0.6, 2.0), shadows=False)])
     hp = {"name": "HP", "components": [rt(size=(160, 20)), {"type": "Slider", "interactable": False, "value": 1}]}
     sp = {"name": "Special", "components": [rt(pos=(0, -24), size=(160, 14)), {"type": "Slider", "interactable": False}]}
     ui = obj("UI", (0, 1.8, 0), children=[hp, sp])
     targeter = obj("Targeter", (0, -0.95, 0), children=[
-        mesh("Arrow", "cone", "fx/Targeter", (0, 0.05, 2.1), (90, 0, 0), (0.9, 1.1, 0.12), shadows=False),
-        mesh("Stem", "box", "fx/Targeter", (0, 0.05, 1.25), None, (0.3, 0.06, 0.8), shadows=False),
-        mesh("Ring", "torus", "fx/Targeter", (0, 0.03, 0), None, (2.2, 0.6, 2.2), shadows=False)])
+        mesh("Arrow", "cone", "fx/Marker", (0, 0.08, 2.3), (90, 0, 0), (1.0, 1.1, 0.16), shadows=False),
+        mesh("Stem", "box", "fx/Marker", (0, 0.08, 1.45), None, (0.36, 0.08, 0.9), shadows=False),
+        mesh("Ring", "torus", "fx/Targeter", (0, 0.04, 0), None, (2.3, 0.6, 2.3), shadows=False)])
     shadow = mesh("Shadow", "cylinder", "fx/Shadow", (0, -0.98, 0), None, (1.4, 0.01, 1.4), shadows=False, receive=False)
     comp = {"type": "PlayerController", "dependencyContainerSO": DC, "playerStorageSO": PS, "skinsStorageSO": SS,
             "characterController": ref("."), "cameraPosition": ref("CameraAnchor"), "cameraNormalPosition": CAM_NORMAL,
@@ -400,8 +401,8 @@ def mutation_room():
     lab = [mesh("Floor", "cylinder", "lab/Floor", (0, -0.25, 2), None, (16, 0.5, 16)),
            mesh("FloorRing", "torus", "lab/FloorRing", (0, 0.01, 2), None, (12, 1, 12), shadows=False),
            mesh("Edge", "cylinder", "lab/Trim", (0, -0.7, 2), None, (16.6, 0.5, 16.6)),
-           mesh("Pad", "cylinder", "lab/Trim", (0, 0.03, 0), None, (2.6, 0.06, 2.6)),
-           mesh("PadGlow", "torus", "lab/Glow", (0, 0.07, 0), None, (2.7, 0.6, 2.7), shadows=False)]
+           mesh("Pad", "cylinder", "lab/Trim", (-1.0, 0.03, 0), None, (2.6, 0.06, 2.6)),
+           mesh("PadGlow", "torus", "lab/Glow", (-1.0, 0.07, 0), None, (2.7, 0.6, 2.7), shadows=False)]
     for i, x in enumerate((-5.5, 5.5)):
         lab.append(obj("Console%d" % i, (x, 0, 4.5), (0, -25 if x > 0 else 25, 0), children=[
             mesh("Desk", "box", "lab/Dark", (0, 0.6, 0), None, (2.2, 1.2, 1.2)),
@@ -419,7 +420,7 @@ def mutation_room():
         mesh("NodeA", "sphere", "lab/GlowWarm", (1.7, 1.0, 0), None, 0.35, shadows=False),
         mesh("NodeB", "sphere", "lab/GlowWarm", (-1.7, 4.4, 0), None, 0.35, shadows=False),
         mesh("NodeC", "sphere", "lab/GlowWarm", (0, 2.8, 1.5), None, 0.3, shadows=False)])
-    machine = obj("Machine", (0, 0, 4), children=[
+    machine = obj("Machine", (1.0, 0, 3.0), scale=0.8, children=[
         mesh("Base", "cylinder", "lab/Dark", (0, 0.3, 0), None, (3.6, 0.6, 3.6)),
         mesh("BaseRing", "torus", "lab/Glow", (0, 0.62, 0), None, (3.4, 0.8, 3.4), shadows=False),
         mesh("Tube", "cylinder", "lab/Glass", (0, 2.75, 0), None, (2.4, 4.3, 2.4), shadows=False),
@@ -444,7 +445,7 @@ def mutation_room():
     # The upgrade celebration bursts in front of the camera, above the hero cards.
     upgrade = obj("Upgrade", (0, 5.2, -2.5), (0, 0, 0), active=False, comps=[effects.UPGRADE])
     return obj("MutationRoom", MUTATION_ROOM, comps=[comp], children=[
-        obj("PlayerSpot", (0, 1.02, 0)), obj("CameraSpot", (0, 2.4, -6.8), (6, 0, 0)),
+        obj("PlayerSpot", (-1.0, 1.02, 0)), obj("CameraSpot", (0, 3.3, -9.6), (9, 0, 0)),
         obj("Lab", children=lab), machine, upgrade])
 
 
@@ -457,13 +458,13 @@ def world():
 
 
 def scene():
-    cam_spot = (MUTATION_ROOM[0], MUTATION_ROOM[1] + 2.4, MUTATION_ROOM[2] - 6.8)
+    cam_spot = (MUTATION_ROOM[0], MUTATION_ROOM[1] + 3.3, MUTATION_ROOM[2] - 9.6)
     objects = [
         obj("Game", comps=[{"type": "GameManager", "playerStorageSO": PS}]),
         world(),
-        nested("prefabs/Player.json", "Player", (MUTATION_ROOM[0], 1.02, MUTATION_ROOM[2]), (0, 180, 0)),
+        nested("prefabs/Player.json", "Player", (MUTATION_ROOM[0] - 1.0, 1.02, MUTATION_ROOM[2]), (0, 180, 0)),
         mutation_room(),
-        obj("CameraRig", cam_spot, (6, 0, 0), comps=[
+        obj("CameraRig", cam_spot, (9, 0, 0), comps=[
             {"type": "MainCameraController", "dependencyContainerSO": DC, "cameraTransform": ref("CameraRig/Camera"),
              "shakeDuration": 0.5}],
             children=[obj("Camera", tag="MainCamera", comps=[
@@ -471,10 +472,10 @@ def scene():
                  "backgroundColor": hex_color(level.PRESETS[0]["fogColor"])},
                 {"type": "AudioListener"}])]),
         obj("Sun", rot=(52, 28, 0), comps=[{"type": "Light", "color": "#FFF4E0", "intensity": 1.05, "shadows": True,
-                                             "shadowStrength": 0.55, "shadowDistance": 55}]),
+                                             "shadowStrength": 0.68, "shadowDistance": 55}]),
         obj("Environment", comps=[{"type": "RenderSettings", "ambientSkyColor": "#B9C8E8", "ambientGroundColor": "#6B6257",
                                    "ambientIntensity": 1.0, "fog": True, "fogUsesBackground": True,
-                                   "fogStartDistance": 32, "fogEndDistance": 95}]),
+                                   "fogStartDistance": 42, "fogEndDistance": 115}]),
         obj("Sound", comps=[{"type": "SoundManager", "soundStorageSO": "data/SoundsStorage.json",
                              "audioSourcePrefab": "prefabs/AudioSource.json", "audioParent": ref("Sound/Sources"),
                              "deffaultAudioSourcesCount": 10, "dellayToCheskSoundMs": 250}],

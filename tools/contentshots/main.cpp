@@ -1,0 +1,192 @@
+// tool_contentshots <out-dir> [--size WxH] [--seed S]: runs the shipped scene offscreen and writes PNGs of
+// the moments a person judges the content by: loading, the mutation room, the heroes grid and a hero's page,
+// the settings window, the mutation, a battle with a super attack in flight, a room's exit with the marker,
+// the found-hero overlay, victory and defeat. The level is played by the autoplay bot through the real
+// joystick; only the defeat is forced (the hero is dealt a fatal blow) so its screen can be seen.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "bot/AutoPlayer.h"
+#include "game/GameManager.h"
+#include "platform/app/Engine.h"
+#include "platform/app/Screenshot.h"
+#include "platform/app/SdlApp.h"
+#include "platform/app/World.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiInput.h"
+#include "player/PlayerController.h"
+#include "rooms/PlatformController.h"
+#include "ui/HeroInfoController.h"
+#include "ui/HeroViewer.h"
+#include "ui/HeroesPanelController.h"
+#include "ui/InfoBarController.h"
+#include "ui/MainPanelController.h"
+#include "ui/MutatorBoxPanelController.h"
+#include "ui/ResultPanelController.h"
+#include "ui/UIController.h"
+
+namespace {
+constexpr float kDt = 1.f / 60.f;
+
+struct Shots {
+  std::string dir;
+  int n = 0;
+  void Take(const char* what) {
+    char path[1024];
+    std::snprintf(path, sizeof path, "%s/%02d_%s.png", dir.c_str(), n++, what);
+    if (Screenshot::Capture(path)) std::printf("contentshots: %s\n", path);
+  }
+};
+
+struct Flags {
+  bool battle = false, won = false, finished = false;
+  LevelResult result = LevelResult::Skip;
+  void Battle() { battle = true; }
+  void Won() { won = true; }
+  void Finish(LevelResult r) {
+    finished = true;
+    result = r;
+  }
+  Flags() {
+    PlatformController::StartBattleAction.Add(this, &Flags::Battle);
+    PlatformController::CompliteBattleAction.Add(this, &Flags::Won);
+    GameManager::LevelFinishAction.Add(this, &Flags::Finish);
+  }
+  ~Flags() {
+    PlatformController::StartBattleAction.Remove(this, &Flags::Battle);
+    PlatformController::CompliteBattleAction.Remove(this, &Flags::Won);
+    GameManager::LevelFinishAction.Remove(this, &Flags::Finish);
+  }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: tool_contentshots <out-dir> [--size WxH] [--seed S]\n");
+    return 2;
+  }
+  Shots shots{argv[1]};
+  int w = 540, h = 960;
+  uint64_t seed = 5;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    const std::string a = argv[i];
+    if (a == "--size") std::sscanf(argv[i + 1], "%dx%d", &w, &h);
+    else if (a == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
+  }
+  std::filesystem::create_directories(shots.dir);
+  Random::Seed(seed);
+  SdlAppConfig cfg;
+  cfg.headless = true;
+  cfg.width = w;
+  cfg.height = h;
+  SdlApp app(cfg);
+  auto world = std::make_unique<World>();
+  EngineOptions eo;
+  eo.renderer = &app.renderer();
+  eo.width = app.drawableWidth();
+  eo.height = app.drawableHeight();
+  eo.dataDir = shots.dir + "/data";
+  Engine engine = InstallEngine(*world, eo);
+  LoadResult r = engine.assets->LoadScene("scenes/Main.json", world->scene());
+  if (!r.ok()) {
+    r.Print();
+    return 1;
+  }
+  Scene& scene = world->scene();
+  UiInput* input = engine.input;
+  auto run = [&](float seconds) { world->Advance(seconds, kDt); };
+  auto press = [&](Button* b) {
+    if (b) b->Press();
+    run(0.6f);
+  };
+  Flags flags;
+
+  run(0.4f);
+  shots.Take("loading");
+  run(2.6f);
+  shots.Take("mutation_room");
+
+  auto* main = scene.FindObjectOfType<MainPanelController>();
+  press(main ? main->heroesButton.Get() : nullptr);
+  shots.Take("heroes_grid");
+  if (auto* hp = scene.FindObjectOfType<HeroesPanelController>()) {
+    if (!hp->heroViewers.empty()) press(hp->heroViewers[0]->openHeroButton.Get());
+    shots.Take("hero_info");
+    if (auto* info = scene.FindObjectOfType<HeroInfoController>()) press(info->closeButton.Get());
+    press(hp->closeButton.Get());
+  }
+  auto* bar = scene.FindObjectOfType<InfoBarController>();
+  press(bar ? bar->settingsButton.Get() : nullptr);
+  shots.Take("settings");
+  press(bar ? bar->closeSettingsButton.Get() : nullptr);
+
+  press(main ? main->tapToPlayButton.Get() : nullptr);
+  run(1.2f);
+  shots.Take("mutating");
+  run(1.6f);
+  shots.Take("transformed");
+
+  // The bot plays the level; the moments are caught as they happen.
+  AutoPlayerOptions o;
+  o.levels = 1;
+  AutoPlayer bot(*world, [input](const InputEvent& e) { input->Handle(e); }, o);
+  PlayerController* player = scene.FindObjectOfType<PlayerController>();
+  bool superShot = false, exitShot = false, overlayShot = false;
+  float wonAt = -1.f, t = 0.f;
+  while (!flags.finished && t < 240.f) {
+    world->Step(kDt);
+    t += kDt;
+    if (!bot.Tick(kDt)) break;
+    if (flags.battle && !superShot && player && player->superTrigger && player->superTrigger->gameObject().activeSelf()) {
+      for (int i = 0; i < 12; ++i) world->Step(kDt);  // the sphere is half grown
+      shots.Take("battle_super");
+      superShot = true;
+    }
+    if (flags.won && wonAt < 0) wonAt = t;
+    if (wonAt >= 0 && !exitShot && t > wonAt + 0.8f) {
+      shots.Take("room_exit");
+      exitShot = true;
+    }
+    if (flags.battle && superShot && !overlayShot) {
+      UIController::ShowUIPanelAlongAction.Raise(UIPanelType::MutatorBox);
+      world->Step(kDt);
+      run(0.5f);
+      shots.Take("found_hero");
+      overlayShot = true;
+      if (auto* box = scene.FindObjectOfType<MutatorBoxPanelController>()) press(box->goodButton.Get());
+    }
+  }
+  run(1.0f);
+  shots.Take(flags.result == LevelResult::Victory ? "victory" : "result");
+
+  // A defeat: continue to the room, then a fatal blow once the next battle starts.
+  if (auto* res = scene.FindObjectOfType<ResultPanelController>()) press(res->menuButton.Get());
+  run(1.5f);
+  shots.Take("coins_collected");
+  flags.battle = flags.won = flags.finished = false;
+  press(main ? main->tapToPlayButton.Get() : nullptr);
+  AutoPlayer bot2(*world, [input](const InputEvent& e) { input->Handle(e); }, o);
+  t = 0.f;
+  bool struck = false;
+  while (!flags.finished && t < 240.f) {
+    world->Step(kDt);
+    t += kDt;
+    bot2.Tick(kDt);
+    if (flags.battle && !struck && t > 1.f) {
+      PlayerController::DamageToPlayer.Raise(100000);
+      struck = true;
+    }
+  }
+  run(1.2f);
+  shots.Take("defeat");
+  world.reset();
+  return 0;
+}
