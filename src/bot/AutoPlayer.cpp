@@ -160,6 +160,13 @@ void AutoPlayer::Steer(float dt) {
 bool AutoPlayer::Tick(float dt) {
   stats_.gameSeconds += dt;
   stageTime_ += dt;
+  if (finishing_ > 0) {
+    if (clickHeld_) {
+      feed_(Pointer(InputEvent::Type::PointerUp, kButtonFinger, clickAt_));
+      clickHeld_ = false;
+    }
+    return --finishing_ > 0;
+  }
   if (clickHeld_) {
     feed_(Pointer(InputEvent::Type::PointerUp, kButtonFinger, clickAt_));
     clickHeld_ = false;
@@ -186,6 +193,7 @@ bool AutoPlayer::Tick(float dt) {
       shotBattle_ = shotExit_ = false;
     }
     if (now != Stage::Loading) Shot(names[static_cast<int>(now)]);
+    Log::Write("BOT: %.1f s: %s", stats_.gameSeconds, names[static_cast<int>(now)]);
   }
 
   switch (stage_) {
@@ -202,11 +210,8 @@ bool AutoPlayer::Tick(float dt) {
         ++stats_.levelsFinished;
         (defeat ? stats_.defeats : stats_.victories) += 1;
         if (stats_.levelsFinished == 5) stats_.rssWarmKb = ProcessStats::ResidentKb();
-        if (options_.levels > 0 && stats_.levelsFinished >= options_.levels) {
-          // Let the release and its reaction land before the run ends.
-          clickHeld_ = true;
-          return false;
-        }
+        // The run ends a second later, so the release lands and what it starts (the reward) happens.
+        if (options_.levels > 0 && stats_.levelsFinished >= options_.levels) finishing_ = 60;
       }
       break;
     }
@@ -226,14 +231,14 @@ bool AutoPlayer::Tick(float dt) {
       break;
     case Stage::Mutation:
     case Stage::Loading:
-      // Nothing to press for this long means the screen is not one a player can get past.
-      if (stageTime_ > 120.f) {
-        Log::Write("BOT: no screen to act on for %.0f s (%s); the run stops here", static_cast<double>(stageTime_),
-                   stage_ == Stage::Loading ? "no panel shown" : "waiting for the level");
-        ++stats_.stuck;
-        return false;
-      }
       break;
+  }
+  // No screen takes this long: one that does is not one a player can get past.
+  if (stage_ != Stage::Level && stageTime_ > 120.f) {
+    Log::Write("BOT: no screen to act on for %.0f s (%s); the run stops here", static_cast<double>(stageTime_),
+               stage_ == Stage::Loading ? "no panel shown" : "the screen did not change");
+    ++stats_.stuck;
+    return false;
   }
   return true;
 }

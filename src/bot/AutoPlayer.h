@@ -70,4 +70,5 @@ class AutoPlayer {
   bool shotBattle_ = false;
   bool shotExit_ = false;
   int shotIndex_ = 0;
+  int finishing_ = 0;  // frames left after the last level before the run ends
 };

@@ -15,6 +15,7 @@
 #include "platform/render/NullRenderer.h"
 #include "platform/routine/RoutineRunner.h"
 #include "platform/tween/TweenRunner.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/UiRenderer.h"
 
@@ -62,6 +63,8 @@ Engine InstallEngine(World& world, const EngineOptions& o) {
   } else {
     e.renderer = world.AddService(std::make_unique<NullRenderer>(o.width, o.height));
   }
+  // The null renderer runs no overlay pass, which is where the UI learns the screen size; give it here.
+  Canvas::SetScreen(e.renderer->targetWidth(), e.renderer->targetHeight());
   owned->uiRenderer = std::make_unique<UiRenderer>();
   owned->uiRenderer->Attach(*e.renderer);
   e.uiRenderer = owned->uiRenderer.get();
