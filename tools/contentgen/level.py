@@ -198,6 +198,33 @@ def floor(size, mat, inlay="grid"):
     return out
 
 
+def catch_floor(size, margin=6.0, corridor=3.5):
+    """An unseen ledge around the room: an enemy knocked back through a wall stands on it, still within the hero's
+    reach, instead of falling for ever (which would leave the battle unwinnable). It leaves the four bridge
+    corridors free, so a bridge tilted below the floor is never blocked."""
+    h = size / 2
+    out = []
+    n = 0
+    for sx in (-1, 1):
+        for sz in (-1, 1):
+            out.append(obj("Catch%d" % n, (sx * (h + margin / 2), -0.5, sz * (h + margin / 2)),
+                           comps=[box_collider((margin, 1, margin))]))
+            n += 1
+    length = h - corridor
+    for side in ("back", "forward", "left", "right"):
+        for s in (-1, 1):
+            off = s * (corridor + length / 2)
+            if side in ("back", "forward"):
+                z = (h + margin / 2) * (-1 if side == "back" else 1)
+                pos, dims = (off, -0.5, z), (length, 1, margin)
+            else:
+                x = (h + margin / 2) * (-1 if side == "left" else 1)
+                pos, dims = (x, -0.5, off), (margin, 1, length)
+            out.append(obj("Catch%d" % n, pos, comps=[box_collider(dims)]))
+            n += 1
+    return obj("Ledge", children=out)
+
+
 def column(name, x, z, radius=0.8, height=3.4):
     return obj(name, (x, 0, z), tag="Wall",
                comps=[capsule_collider(radius, height + 2 * radius, (0, height / 2, 0))],
@@ -261,7 +288,7 @@ def controller_fields(kind, **refs):
 
 def regular_room(key, size, inlay, features, enemies, boxes, mutagen=None):
     h = size / 2
-    ch = floor(size, "level/Floor", inlay)
+    ch = floor(size, "level/Floor", inlay) + [catch_floor(size)]
     # The entrance edge: static walls around the entrance door.
     ch.append(obj("EntranceWalls", children=wall_run("Wall", "back", h, True) + gate_posts("back", h)))
     ch.append(door("DorIn", "back", h))

@@ -1,8 +1,9 @@
-// tool_contentshots <out-dir> [--size WxH] [--seed S]: runs the shipped scene offscreen and writes PNGs of
+// tool_contentshots <out-dir> [--size WxH] [--seed S] [--rooms]: runs the shipped scene offscreen and writes PNGs of
 // the moments a person judges the content by: loading, the mutation room, the heroes grid and a hero's page,
 // the settings window, the mutation, a battle with a super attack in flight, a room's exit with the marker,
 // the found-hero overlay, victory and defeat. The level is played by the autoplay bot through the real
 // joystick; only the defeat is forced (the hero is dealt a fatal blow) so its screen can be seen.
+// With --rooms it draws every room template of the catalogue from above instead, each in another colour preset.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,13 +18,17 @@
 #include "platform/app/SdlApp.h"
 #include "platform/app/World.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/core/Math.h"
 #include "platform/core/Random.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiInput.h"
 #include "player/PlayerController.h"
 #include "rooms/PlatformController.h"
+#include "world/PlatformsStorage.h"
 #include "ui/HeroInfoController.h"
 #include "ui/HeroViewer.h"
 #include "ui/HeroesPanelController.h"
@@ -66,6 +71,40 @@ struct Flags {
     GameManager::LevelFinishAction.Remove(this, &Flags::Finish);
   }
 };
+// Every room template from above, waiting as the generator leaves it (all three exits' walls shown, the
+// forward exit configured), coloured with the presets in turn.
+int Rooms(World& world, AssetDatabase& db, Shots& shots) {
+  Scene& scene = world.scene();
+  auto* storage = db.Load<PlatformsStorage>("data/PlatformsStorage.json");
+  if (!storage) return 1;
+  Camera* cam = Camera::main();
+  if (!cam) return 1;
+  if (auto* rig = cam->transform().parent()) rig->gameObject().SetActive(true);
+  const char* mats[] = {"Fog", "Floor", "Bridge", "Start", "Finish", "Wall", "Column"};
+  int i = 0;
+  for (const Platform& p : storage->platformsContainer) {
+    const auto& presets = storage->platformsBaseSettings.worldColors;
+    const WorldColorPresset& c = presets[size_t(i) % presets.size()];
+    const Color colors[] = {c.fogColor, c.floorColor, c.bridgeColor, c.startColor, c.finishColor, c.wallColor, c.columnColor};
+    for (int k = 0; k < 7; ++k) Material::Get(std::string("materials/level/") + mats[k] + ".json")->SetColor(colors[k]);
+    cam->SetBackgroundColor(c.fogColor);
+    GameObject* room = Instantiate(*p.platformPrefab.Get(), glm::vec3(0.f, 0.f, 1000.f), glm::quat(1, 0, 0, 0), nullptr);
+    if (auto* pc = room->GetComponent<PlatformController>(); pc && p.platformType == PlatformType::Regular)
+      pc->ConfigPlatform(Direction::Forward);
+    const float d = p.platformSize * 1.05f + 8.f;
+    cam->transform().parent()->SetPositionAndRotation({0.f, d, 1000.f - d * 0.62f}, Math::Euler(58.f, 0.f, 0.f));
+    world.Advance(0.2f, kDt);
+    const std::string path = p.platformPrefab.path;
+    std::string name = path.substr(path.rfind('/') + 1);
+    name = name.substr(0, name.size() - 5);
+    shots.Take(("room_" + name).c_str());
+    Destroy(room);
+    world.Step(kDt);
+    ++i;
+  }
+  (void)scene;
+  return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,10 +115,12 @@ int main(int argc, char** argv) {
   Shots shots{argv[1]};
   int w = 540, h = 960;
   uint64_t seed = 5;
-  for (int i = 2; i + 1 < argc; i += 2) {
+  bool rooms = false;
+  for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--size") std::sscanf(argv[i + 1], "%dx%d", &w, &h);
-    else if (a == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
+    if (a == "--rooms") rooms = true;
+    else if (a == "--size" && i + 1 < argc) std::sscanf(argv[++i], "%dx%d", &w, &h);
+    else if (a == "--seed" && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
   }
   std::filesystem::create_directories(shots.dir);
   Random::Seed(seed);
@@ -101,6 +142,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   Scene& scene = world->scene();
+  if (rooms) {
+    world->Advance(3.f, kDt);  // past the loading screen, so only the 3D view is drawn over
+    const int rc = Rooms(*world, *engine.assets, shots);
+    world.reset();
+    return rc;
+  }
   UiInput* input = engine.input;
   auto run = [&](float seconds) { world->Advance(seconds, kDt); };
   auto press = [&](Button* b) {
