@@ -254,6 +254,14 @@ std::string BalanceSvg(const BalanceTable& t, const BalanceVerdict& v, const std
     stuck += c.stuck;
     failed += c.failed;
   }
+  int defeats = 0;
+  for (const BalanceCell& c : t.cells) defeats += c.defeats;
+  if (defeats == 0) {
+    ly += 22;
+    s += Text(kLegendX, ly, "No run was lost: only the", "font-size=\"12\" fill=\"#555\"");
+    ly += 16;
+    s += Text(kLegendX, ly, "clear time shows difficulty", "font-size=\"12\" fill=\"#555\"");
+  }
   if (stuck > 0) {
     ly += 22;
     s += Text(kLegendX, ly, std::to_string(stuck) + " run(s) stuck: the bot", "font-size=\"12\" fill=\"#555\"");

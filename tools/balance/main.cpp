@@ -64,40 +64,38 @@ std::string MakeWorkDir(const std::string& asked) {
   return mkdtemp(templ.data()) ? templ : std::string();
 }
 
-std::string Cell(const BalanceCell* c) {
+void AppendItem(std::string& list, const std::string& item) {
+  if (!list.empty()) list += ", ";
+  list += item;
+}
+
+// "100% 14.2s": the win rate and the mean clear time of won levels; "--" with no counted run.
+std::string Cell(bool hasRate, double rate, bool hasTime, double seconds) {
   char buf[64];
-  if (!c || !c->HasWinRate()) return "      --     ";
-  if (c->HasClearTime())
-    std::snprintf(buf, sizeof buf, " %4.0f%% %5.1fs", c->WinRate() * 100.0, c->MeanClearSeconds());
-  else
-    std::snprintf(buf, sizeof buf, " %4.0f%%     - ", c->WinRate() * 100.0);
+  if (!hasRate) return "        --";
+  if (hasTime) std::snprintf(buf, sizeof buf, " %3.0f%% %4.1fs", rate * 100.0, seconds);
+  else std::snprintf(buf, sizeof buf, " %3.0f%%     -", rate * 100.0);
   return buf;
 }
 
+// One line per level number, one column per hero, and the mean of all heroes last.
 void PrintTable(const BalanceTable& t, const BalanceVerdict& v) {
-  std::printf("balance: win rate and mean clear time of won levels, per hero and level number\n");
-  std::printf("  %-18s", "hero \\ level");
-  for (int l : t.levels) std::printf("%13d", l);
-  std::printf("\n");
-  for (int h : t.heroes) {
-    std::printf("  %-18s", (std::to_string(h) + " " + HeroName(h)).c_str());
-    for (int l : t.levels) std::printf("%s", Cell(t.Find(h, l)).c_str());
-    std::printf("\n");
-  }
-  std::printf("  %-18s", "all heroes");
+  std::string names;
+  for (int h : t.heroes) AppendItem(names, std::to_string(h) + " " + HeroName(h));
+  std::printf("balance: win rate and mean clear time of won levels (game seconds); heroes %s\n", names.c_str());
+  std::printf("  level");
+  for (int h : t.heroes) std::printf("  %8s", ("hero " + std::to_string(h)).c_str());
+  std::printf("  %10s\n", "all heroes");
   for (const LevelMean& m : v.levels) {
-    BalanceCell c;  // the level means shown the same way as a hero's cell
-    if (m.hasWinRate) {
-      c.wins = static_cast<int>(std::lround(m.winRate * 1000));
-      c.defeats = 1000 - c.wins;
+    std::printf("  %5d", m.level);
+    for (int h : t.heroes) {
+      const BalanceCell* c = t.Find(h, m.level);
+      std::printf("%s", Cell(c && c->HasWinRate(), c ? c->WinRate() : 0, c && c->HasClearTime(),
+                             c ? c->MeanClearSeconds() : 0)
+                            .c_str());
     }
-    if (m.hasClearTime) {
-      c.clearSecondsSum = m.clearSeconds;
-      c.clearTimes = 1;
-    }
-    std::printf("%s", Cell(&c).c_str());
+    std::printf("  %s\n", Cell(m.hasWinRate, m.winRate, m.hasClearTime, m.clearSeconds).c_str());
   }
-  std::printf("\n");
 }
 }  // namespace
 
@@ -233,18 +231,21 @@ int main(int argc, char** argv) {
               wins, defeats, stuck, failed);
   for (const auto& [problem, n] : failures) std::printf("balance:   %d failed: %s\n", n, problem.c_str());
   if (stuck > 0) {
-    // Not defeats: the bot stopped making progress. Its seeds let the level be watched again by hand.
-    std::string seeds;
-    for (const RunRecord& r : records)
-      if (r.outcome.result == RunResult::Stuck)
-        seeds += (seeds.empty() ? "" : ", ") + HeroName(r.hero) + " level " + std::to_string(r.level) + " seed " +
-                 std::to_string(r.seed);
-    std::printf("balance:   stuck (the bot did not finish the level in time; counted as not won): %s\n",
-                seeds.c_str());
+    // Not defeats: the bot stopped making progress. balance_runs.csv has their seeds.
+    std::string perHero;
+    for (int h : o.heroes) {
+      int n = 0;
+      for (const BalanceCell& c : table.cells) n += c.hero == h ? c.stuck : 0;
+      if (n > 0) AppendItem(perHero, HeroName(h) + " " + std::to_string(n));
+    }
+    std::printf("balance:   %d stuck (the bot did not finish the level; counted as not won): %s\n", stuck,
+                perHero.c_str());
   }
   PrintTable(table, verdict);
   std::string misses;
-  for (const std::string& m : verdict.level1Misses) misses += (misses.empty() ? "" : ", ") + m;
+  for (const std::string& m : verdict.level1Misses) AppendItem(misses, m);
+  if (defeats == 0)
+    std::printf("balance: no run was lost: the win rate cannot show difficulty, only the clear time can\n");
   std::printf("balance: level 1 won in at least 90%% of runs by every hero: %s%s%s\n", verdict.level1Ok ? "yes" : "no",
               misses.empty() ? "" : ": ", misses.c_str());
   std::printf("balance: difficulty rises with the level number: %s (%s)\n", verdict.rises ? "yes" : "no",
