@@ -89,6 +89,7 @@ int RunGame(const CommandLine& cmd) {
       if (engine.prefs->HasKey(k)) tape.SetStartPref(k, engine.prefs->GetString(k));
   }
 
+  if (hooks.onEngineInstalled) hooks.onEngineInstalled(*world, engine);
   LoadResult r = engine.assets->LoadScene(kMainScenePath, world->scene());
   if (!r.ok()) {
     r.Print();

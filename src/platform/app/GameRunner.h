@@ -7,6 +7,7 @@
 #include "platform/app/CommandLine.h"
 
 class World;
+struct Engine;
 
 struct InputEvent;
 
@@ -21,6 +22,9 @@ struct GameHooks {
   std::vector<std::string> replayPrefKeys;
   // Called once at the end; prints what the run did.
   std::function<void(World&)> onFinished;
+  // Called once the engine is installed, just before the scene loads: measurement tools read the
+  // services (renderer, UI renderer, physics) and time the start-up phases here.
+  std::function<void(World&, Engine&)> onEngineInstalled;
 };
 GameHooks& GetGameHooks();
 

@@ -31,5 +31,8 @@ inline Asset* AssetRefBase::GetAsset() const { return static_cast<Asset*>(ref.Ge
 template <class T>
 void AssetRef<T>::Set(T* a, std::string p) {
   base_.ref.SetObject(a);
-  base_.path = p.empty() && a ? a->assetPath : std::move(p);
+  // Copy-assigning the asset's own path reuses this reference's buffer; a conditional expression would
+  // copy it into a temporary first, one heap allocation for every clip a sound source is handed.
+  if (p.empty() && a) base_.path = a->assetPath;
+  else base_.path = std::move(p);
 }

@@ -48,8 +48,8 @@ void DesktopVibrator::SetMotor(bool on, int64_t forMs) {
     SDL_GameControllerRumble(gc, on ? 0xC000 : 0, on ? 0xC000 : 0, on ? static_cast<Uint32>(forMs) : 0);
 }
 
-void DesktopVibrator::Start(std::vector<int64_t> pattern, int repeat) {
-  pattern_ = std::move(pattern);
+void DesktopVibrator::Start(const int64_t* pattern, size_t count, int repeat) {
+  pattern_.assign(pattern, pattern + count);
   repeat_ = repeat >= 0 && static_cast<size_t>(repeat) < pattern_.size() ? repeat : -1;
   segment_ = 0;
   segmentStart_ = Time::realtimeSinceStartup;
@@ -60,12 +60,13 @@ void DesktopVibrator::Start(std::vector<int64_t> pattern, int repeat) {
 
 void DesktopVibrator::Vibrate(int64_t milliseconds) {
   RecordingVibrator::Vibrate(milliseconds);
-  Start({0, milliseconds}, -1);
+  const int64_t once[2] = {0, milliseconds};
+  Start(once, 2, -1);
 }
 
 void DesktopVibrator::Vibrate(const std::vector<int64_t>& pattern, int repeat) {
   RecordingVibrator::Vibrate(pattern, repeat);
-  Start(pattern, repeat);
+  Start(pattern.data(), pattern.size(), repeat);
 }
 
 void DesktopVibrator::Cancel() {

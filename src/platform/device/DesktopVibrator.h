@@ -27,7 +27,8 @@ class DesktopVibrator : public RecordingVibrator, public FrameService {
   bool motorOn() const { return motorOn_; }
 
  private:
-  void Start(std::vector<int64_t> pattern, int repeat);
+  // Copies into pattern_, whose buffer is kept from request to request, so buzzes allocate nothing once warm.
+  void Start(const int64_t* pattern, size_t count, int repeat);
   void SetMotor(bool on, int64_t forMs);
   _SDL_GameController* Gamepad();
 
