@@ -1,8 +1,8 @@
 // Fuzzes the asset and prefab loader: any bytes in a data file must load or be refused with errors that
 // name the file, never crash, hang or leak.
 //
-// The root folder holds the asset tests' files and the game's test data, so a fuzzed file can reference
-// real assets and prefabs; the input itself is fuzz/Input.json. Each input is loaded three ways: as
+// The root folder holds the shipped content, the asset tests' files and the game's test data, so a
+// fuzzed file can reference real assets and prefabs; the input itself is fuzz/Input.json. Each input is loaded three ways: as
 // whatever its "type" says (data asset, prefab or scene, as the start-up check does), as a data asset of
 // a known type, and as a prefab nested with overrides inside another prefab.
 #include <cstdint>
@@ -41,8 +41,10 @@ void CheckErrors(const LoadResult& r, const char* how) {
 void Setup(const std::string& root) {
   namespace fs = std::filesystem;
   const fs::path src = GAME_SOURCE_DIR;
-  // Earlier folders win where two hold the same path.
-  for (const char* dir : {"tests/platform/assets/data", "tests/world/data", "tests/enemies/data", "tests/platform/anim/data"}) {
+  // Earlier folders win where two hold the same path: the shipped content first, so that its files
+  // (seeds of the corpus) find what they reference.
+  for (const char* dir : {"assets", "tests/platform/assets/data", "tests/world/data", "tests/enemies/data",
+                          "tests/platform/anim/data"}) {
     std::error_code ec;
     fs::copy(src / dir, root, fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
   }

@@ -149,7 +149,9 @@ TEST_F(CorruptAssets, EachDamageIsRefusedNamingFileAndField) {
     ASSERT_FALSE(r.ok()) << "accepted";
     // A file that cannot be read at all gives no asset; a bad field may leave the asset with a default,
     // but the error is there and the game refuses to start on it.
-    if (c.from == nullptr) EXPECT_FALSE(loaded);
+    if (c.from == nullptr) {
+      EXPECT_FALSE(loaded);
+    }
     if (std::getenv("SHOW_ERRORS"))
       for (const std::string& line : r.errors) std::printf("%-28s %s\n", c.what, line.c_str());
     bool found = false;
@@ -192,4 +194,28 @@ TEST_F(CorruptAssets, SceneOnDamagedDataInstantiatesNothing) {
     if (line.rfind("ASSETS: prefabs/Enemy.json: ", 0) == 0 && line.find("admissibleAngleOfAttack") != std::string::npos)
       named = true;
   EXPECT_TRUE(named);
+}
+
+// Names and paths quoted from a damaged file may hold control characters; each problem is still one
+// log line, the characters written as \xNN.
+TEST_F(CorruptAssets, ControlCharactersInQuotedNamesStayOnOneLine) {
+  GameData data;
+  data.Replace("prefabs/Enemy.json", R"("enemyBody": {"object": "Body"})", R"("enemyBody": {"object": "Bo\ndy\u001b[2J"})");
+  data.Replace("prefabs/Room.json", R"({"prefab": "prefabs/Enemy.json", "transform")",
+               R"({"prefab": "prefabs/En\remy.json", "transform")");
+  std::vector<std::string> logged;
+  const int sink = Log::AddSink([&logged](std::string_view l) { logged.emplace_back(l); });
+  AssetDatabase db(data.root());
+  db.LoadPrefab("prefabs/Room.json");
+  Log::RemoveSink(sink);
+  ASSERT_FALSE(db.result().ok());
+  EXPECT_EQ(logged.size(), db.result().errors.size());
+  bool body = false, path = false;
+  for (const std::string& line : db.result().errors) {
+    for (char c : line) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20) << "control character in: " << line;
+    body |= line.find("no object \"Bo\\x0ady\\x1b[2J\"") != std::string::npos;
+    path |= line.find("prefabs/En\\x0demy.json") != std::string::npos;
+  }
+  EXPECT_TRUE(body);
+  EXPECT_TRUE(path);
 }

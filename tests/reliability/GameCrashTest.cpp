@@ -15,6 +15,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
@@ -76,8 +77,11 @@ struct GameProcess {
       if (err >= 0) ::dup2(err, 2);
       ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
       ::setenv("ALSOFT_DRIVERS", "null", 1);
-      // One rendering thread: several games share the machine's cores in this test.
+      // One rendering thread: several games share the machine's cores in this test. A killed game
+      // never reaches its leak check.
       ::setenv("LP_NUM_THREADS", "1", 1);
+      const char* asan = std::getenv("ASAN_OPTIONS");
+      ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
       const std::string s = std::to_string(seed);
       // A small frame keeps the software renderer's share down, so the game plays faster than real time.
       ::execl(GAME_BINARY_PATH, "game", "--headless", "--size", "108x192", "--data-dir", dataDir.c_str(), "--seed",
@@ -236,9 +240,10 @@ void RunChain(int chain, int kills, const std::string& root, ChainStats& st) {
     }
     const double pick = uniform(0, 1);
     bool saveStarted = false;
-    enum { Early, Play, Save } mode = pick < 0.45 ? Early : pick < 0.65 ? Play : Save;
+    // Starts cost most of the run time, so the cheap kills at start are the most; a quarter are saves.
+    enum { Early, Play, Save } mode = pick < 0.65 ? Early : pick < 0.75 ? Play : Save;
     if (mode == Early) {
-      SleepFor(uniform(0.0, 1.5));
+      SleepFor(uniform(0.0, 1.0));
     } else {
       if (!game.WaitFor("game: scene scenes/Main.json loaded", 60)) {
         game.Kill();
@@ -247,7 +252,7 @@ void RunChain(int chain, int kills, const std::string& root, ChainStats& st) {
         break;
       }
       if (mode == Play) {
-        SleepFor(uniform(0.0, 2.5));
+        SleepFor(uniform(0.0, 2.0));
       } else {
         // A quit request saves once the profile has loaded (when the loading bar has filled, about two
         // seconds of game time). How long that takes on this machine is learnt as the chain goes.
@@ -304,7 +309,10 @@ TEST(GameCrash, KilledAtRandomTheProfileIsAlwaysTheLastSave) {
   Log::SetQuiet(true);
   const int kills = KillsWanted();
   // Independent chains share the kills, each with its own folder and game.
-  const int chains = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, 4);
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  const int cores = ::sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 2;
+  const int chains = std::clamp(cores, 2, 4);
   std::vector<ChainStats> stats(static_cast<size_t>(chains));
   std::vector<std::thread> threads;
   const auto start = Clock::now();
