@@ -139,8 +139,8 @@ int main(int argc, char** argv) {
   std::vector<ProcessJob> pj;
   for (const RunSpec& s : specs) {
     ProcessJob j;
-    // Without rendering nothing tells the UI the screen's size, so it keeps its 1080x1920 reference
-    // layout; the pointer events must be meant for that same screen or the bot's taps miss.
+    // The screen is pinned to the UI's 1080x1920 reference layout, so a report never depends on the
+    // default window size (and games from before the UI was told the size without rendering still work).
     j.argv = {game,     "--simulate", "--autoplay", "--levels",   "1",  "--size", "1080x1920",
               "--seed", std::to_string(s.seed),     "--data-dir", s.dir};
     j.stdoutPath = s.dir + "/stdout.txt";
@@ -157,40 +157,73 @@ int main(int argc, char** argv) {
               specs.size(), o.heroes.size(), o.levels.size(), o.runs, jobs, game.c_str(), work.c_str());
   std::fflush(stdout);
   const auto start = std::chrono::steady_clock::now();
-  std::vector<RunRecord> records;
-  std::map<std::string, int> failures;  // problem -> runs
-  int counted = 0, failed = 0;
-  size_t nextProgress = 1;
+  std::vector<RunRecord> byIndex(specs.size());
   bool interruptedRun = false;
-  const bool all = RunProcesses(pj, jobs, o.timeoutSeconds, [&](size_t i, const RunExit& exit) {
-    const RunSpec& s = specs[i];
-    if (exit.interrupted) interruptedRun = true;
-    RunRecord r{s.hero, s.level, s.index, s.seed, {}};
-    r.outcome = ReadRunOutcome(s.hero, s.level, exit, ReadFile(s.dir + "/stdout.txt"), ReadFile(s.dir + "/stderr.txt"),
-                               ReadFile(s.dir + "/analytics.jsonl"));
-    if (r.outcome.result == RunResult::Failed) {
+  // Plays the given runs; a run's record replaces the one it had.
+  auto play = [&](const std::vector<size_t>& which, bool progress) {
+    std::vector<ProcessJob> batch;
+    for (size_t i : which) batch.push_back(pj[i]);
+    size_t finished = 0, nextProgress = 1;
+    int counted = 0;
+    std::map<std::string, int> problems;
+    return RunProcesses(batch, jobs, o.timeoutSeconds, [&](size_t k, const RunExit& exit) {
+      const RunSpec& s = specs[which[k]];
+      if (exit.interrupted) interruptedRun = true;
+      RunRecord r{s.hero, s.level, s.index, s.seed, {}};
+      r.outcome = ReadRunOutcome(s.hero, s.level, exit, ReadFile(s.dir + "/stdout.txt"),
+                                 ReadFile(s.dir + "/stderr.txt"), ReadFile(s.dir + "/analytics.jsonl"));
+      if (r.outcome.result == RunResult::Failed) {
+        if (problems[r.outcome.problem]++ == 0)
+          std::printf("balance: run %s failed: %s\n", s.dir.c_str(), r.outcome.problem.c_str());
+      } else {
+        ++counted;
+        if (!o.keepRuns) {
+          std::error_code ec;
+          fs::remove_all(s.dir, ec);
+        }
+      }
+      byIndex[which[k]] = std::move(r);
+      ++finished;
+      if (progress && (finished * 10 >= nextProgress * which.size() || finished == which.size())) {
+        const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("balance: %zu/%zu runs done in %.0f s\n", finished, which.size(), secs);
+        std::fflush(stdout);
+        while (finished * 10 >= nextProgress * which.size()) ++nextProgress;
+      }
+      // When the first runs all fail the same way, the rest would too: stop early and say why.
+      const size_t probe = std::min<size_t>(which.size(), std::max(4, jobs));
+      return !(counted == 0 && finished >= probe && problems.size() == 1);
+    });
+  };
+  std::vector<size_t> everyRun(specs.size());
+  for (size_t i = 0; i < specs.size(); ++i) everyRun[i] = i;
+  bool all = play(everyRun, true);
+  // The game is deterministic for a seed and a profile: a failure that comes back is the game's, one that
+  // does not was the machine's (a data file rewritten while the run loaded it, a process killed from outside).
+  std::vector<size_t> again;
+  for (size_t i = 0; i < specs.size(); ++i)
+    if (byIndex[i].outcome.result == RunResult::Failed && !interruptedRun) again.push_back(i);
+  int retried = 0;
+  if (all && !again.empty() && again.size() < specs.size()) {
+    std::printf("balance: playing the %zu failed run(s) once more\n", again.size());
+    all = play(again, false);
+    retried = static_cast<int>(again.size());
+  }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  std::vector<RunRecord> records;
+  std::map<std::string, int> failures;  // problem -> runs, after the second try
+  int counted = 0, failed = 0;
+  for (size_t i = 0; i < specs.size(); ++i) {
+    if (byIndex[i].hero == 0) continue;  // never started: stopped early or interrupted
+    if (byIndex[i].outcome.result == RunResult::Failed) {
       ++failed;
-      if (failures[r.outcome.problem]++ == 0)
-        std::printf("balance: run %s failed: %s (its folder is kept)\n", s.dir.c_str(), r.outcome.problem.c_str());
+      ++failures[byIndex[i].outcome.problem];
     } else {
       ++counted;
-      if (!o.keepRuns) {
-        std::error_code ec;
-        fs::remove_all(s.dir, ec);
-      }
     }
-    records.push_back(std::move(r));
-    if (records.size() * 10 >= nextProgress * specs.size() || records.size() == specs.size()) {
-      const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      std::printf("balance: %zu/%zu runs done in %.0f s\n", records.size(), specs.size(), secs);
-      std::fflush(stdout);
-      while (records.size() * 10 >= nextProgress * specs.size()) ++nextProgress;
-    }
-    // When the first runs all fail the same way, the rest would too: stop early and say why.
-    const size_t probe = std::min<size_t>(specs.size(), std::max(4, jobs));
-    return !(counted == 0 && records.size() >= probe && failures.size() == 1);
-  });
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    records.push_back(byIndex[i]);
+  }
   if (!o.keepRuns && o.workDir.empty() && failed == 0) {
     std::error_code ec;
     fs::remove(work, ec);  // only when empty: kept runs stay
@@ -229,7 +262,11 @@ int main(int argc, char** argv) {
 
   std::printf("balance: %zu runs in %.0f s: %d victories, %d defeats, %d stuck, %d failed\n", records.size(), wall,
               wins, defeats, stuck, failed);
-  for (const auto& [problem, n] : failures) std::printf("balance:   %d failed: %s\n", n, problem.c_str());
+  if (retried > 0)
+    std::printf("balance:   %d run(s) failed once and were played again; %d failed twice\n", retried, failed);
+  for (const auto& [problem, n] : failures)
+    std::printf("balance:   %d %s: %s (folders kept in %s)\n", n, retried > 0 ? "failed twice" : "failed",
+                problem.c_str(), work.c_str());
   if (stuck > 0) {
     // Not defeats: the bot stopped making progress. balance_runs.csv has their seeds.
     std::string perHero;
@@ -240,12 +277,24 @@ int main(int argc, char** argv) {
     }
     std::printf("balance:   %d stuck (the bot did not finish the level; counted as not won): %s\n", stuck,
                 perHero.c_str());
+    // Runs of one level number and index share a seed, so they share a layout: a seed several heroes
+    // got stuck on points at the layout (or the bot's way through it), not at the heroes.
+    std::map<std::pair<int, uint64_t>, int> bySeed;
+    for (const RunRecord& r : records)
+      if (r.outcome.result == RunResult::Stuck) ++bySeed[{r.level, r.seed}];
+    std::string shared;
+    for (const auto& [key, n] : bySeed)
+      if (n > 1)
+        AppendItem(shared, "level " + std::to_string(key.first) + " seed " + std::to_string(key.second) + ": " +
+                               std::to_string(n) + " heroes");
+    if (!shared.empty()) std::printf("balance:   stuck on the same layout: %s\n", shared.c_str());
   }
   PrintTable(table, verdict);
   std::string misses;
   for (const std::string& m : verdict.level1Misses) AppendItem(misses, m);
   if (defeats == 0)
     std::printf("balance: no run was lost: the win rate cannot show difficulty, only the clear time can\n");
+  if (!verdict.level1Ok && misses.empty()) misses = "level 1 was not played";
   std::printf("balance: level 1 won in at least 90%% of runs by every hero: %s%s%s\n", verdict.level1Ok ? "yes" : "no",
               misses.empty() ? "" : ": ", misses.c_str());
   std::printf("balance: difficulty rises with the level number: %s (%s)\n", verdict.rises ? "yes" : "no",
