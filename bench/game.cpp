@@ -50,6 +50,7 @@
 #include "player/PlayerController.h"
 #include "rooms/PlatformController.h"
 #include "rooms/Target.h"
+#include "ui/GamePanelController.h"
 #include "ui/MainPanelController.h"
 #include "ui/PromoPanelController.h"
 #include "ui/UIController.h"
@@ -98,6 +99,7 @@ struct FrameRecord {
   bool battle = false;
   bool prepared = false;    // a level was prepared in this frame, or started (the frame after)
   bool menu = false;        // the main panel could take a tap after this frame
+  bool playing = false;     // the game panel is shown: the level is being played
 };
 
 struct LevelPrep {
@@ -122,6 +124,7 @@ struct ChildRun {
   World* world = nullptr;
   Engine* engine = nullptr;
   Ref<WorldGenerator> generator;
+  Ref<GamePanelController> gamePanel;
   std::vector<FrameRecord> frames;
   std::vector<LevelPrep> preps;
   int levels = 0;
@@ -186,6 +189,7 @@ struct ChildRun {
     if (botStarted) botStarted(w, cmd, std::move(feed));
     Scene& s = w.scene();
     if (auto* g = s.FindObjectOfType<WorldGenerator>()) generator.Set(g);
+    if (auto* gp = s.FindObjectOfType<GamePanelController>()) gamePanel.Set(gp);
     if (auto* promo = s.FindObjectOfType<PromoPanelController>()) fillingTime = promo->fillingTime;
     GameManager::LevelPrepareAction.Add(this, &ChildRun::PrepareEnd);
     frameEndNs = MonoNs();
@@ -215,6 +219,8 @@ struct ChildRun {
     }
     if (engine && engine->uiRenderer) f.uiDrawCalls = int16_t(engine->uiRenderer->lastDrawCalls());
     SampleLevel(f);
+    if (GamePanelController* gp = gamePanel.Get())
+      f.playing = gp->panelContainer && gp->panelContainer->gameObject().activeInHierarchy();
     if (menuNs == 0) {
       auto* main = w.scene().FindObjectOfType<MainPanelController>();
       Button* tap = main ? main->tapToPlayButton.Get() : nullptr;
@@ -451,8 +457,12 @@ int RunChild(int argc, char** argv) {
   WriteGroup(o, "battle", run.frames, [](const FrameRecord& f) { return f.battle; });
   WriteGroup(o, "busiest", run.frames,
              [&](const FrameRecord& f) { return f.battle && f.level == busiest.first && f.room == busiest.second; });
-  // Steady state: after the warm-up levels, leaving out the frames that prepare and start a level.
+  // Steady state: after the warm-up levels, leaving out the frames that prepare and start a level; play
+  // is its frames with the game panel shown, between is the menu, mutation and result screens.
   WriteGroup(o, "steady", run.frames, [&](const FrameRecord& f) { return f.level > warm && !f.prepared; });
+  WriteGroup(o, "steadyPlay", run.frames, [&](const FrameRecord& f) { return f.level > warm && !f.prepared && f.playing; });
+  WriteGroup(o, "steadyBetween", run.frames,
+             [&](const FrameRecord& f) { return f.level > warm && !f.prepared && !f.playing; });
   WriteGroup(o, "steadyBattle", run.frames, [&](const FrameRecord& f) { return f.level > warm && f.battle && !f.prepared; });
   WriteGroup(o, "warmPrep", run.frames, [&](const FrameRecord& f) { return f.level > warm && f.prepared; });
   std::vector<double> bot;
@@ -461,10 +471,10 @@ int RunChild(int argc, char** argv) {
 
   if (!csv.empty()) {
     std::ofstream c(csv);
-    c << "start_ns,frame,level,room,battle,prepared,enemies,live,wall_ms,cpu_ms,process_cpu_ms,bot_ms,allocs,draws,shadow_draws,ui_draws\n";
+    c << "start_ns,frame,level,room,battle,prepared,playing,enemies,live,wall_ms,cpu_ms,process_cpu_ms,bot_ms,allocs,draws,shadow_draws,ui_draws\n";
     for (size_t i = 0; i < run.frames.size(); ++i) {
       const FrameRecord& f = run.frames[i];
-      c << f.startNs << "," << i << "," << f.level << "," << f.room << "," << f.battle << "," << f.prepared << "," << f.enemies << ","
+      c << f.startNs << "," << i << "," << f.level << "," << f.room << "," << f.battle << "," << f.prepared << "," << f.playing << "," << f.enemies << ","
         << f.liveEnemies << "," << Ms(f.wallNs) << "," << Ms(f.cpuNs) << "," << Ms(f.processCpuNs) << "," << Ms(f.botNs) << "," << f.allocs << ","
         << f.drawCalls << "," << f.shadowDrawCalls << "," << f.uiDrawCalls << "\n";
     }
@@ -750,8 +760,9 @@ int RunParent(int argc, char** argv) {
     const bool ok = (!sim || Get(S, g + ".allocs", 0) == 0) && (!off || Get(O, g + ".allocs", 0) == 0);
     Row(label, a, b, "0", check(m, ok));
   };
-  allocRow("  steady state: mean (frames with any, max)", "steady", true);
+  allocRow("  steady play: mean (frames with any, max)", "steadyPlay", true);
   allocRow("  steady battle frames", "steadyBattle", false);
+  allocRow("  steady menu, mutation and result frames", "steadyBetween", false);
   allocRow("  level prepare/start frames after warm-up", "warmPrep", false);
   allocRow("  all frames, warm-up included", "all", false);
 
