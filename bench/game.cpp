@@ -98,7 +98,6 @@ struct FrameRecord {
   int16_t drawCalls = 0, shadowDrawCalls = 0, uiDrawCalls = 0;
   bool battle = false;
   bool prepared = false;    // a level was prepared in this frame, or started (the frame after)
-  bool menu = false;        // the main panel could take a tap after this frame
   bool playing = false;     // the game panel is shown: the level is being played
 };
 
@@ -119,7 +118,7 @@ struct ChildRun {
   // The same moments on the process's CPU clock (all threads since the process began).
   int64_t promoShownCpu = 0, profileLoadedCpu = 0, menuCpu = 0, loadedCpu = 0;
   float fillingTime = -1.f;
-  int menuFrame = -1;
+  int menuFrame = -1, profileLoadedFrame = -1;
 
   World* world = nullptr;
   Engine* engine = nullptr;
@@ -180,6 +179,7 @@ struct ChildRun {
     if (profileLoadedNs == 0) {
       profileLoadedNs = MonoNs();
       profileLoadedCpu = ProcessCpuNs();
+      profileLoadedFrame = int(frames.size());
     }
   }
 
@@ -229,14 +229,14 @@ struct ChildRun {
         menuNs = wall;
         menuCpu = processCpu;
         menuFrame = int(frames.size());
-        f.menu = true;
       }
     }
     frames.push_back(f);
 
+    const int64_t botStart = MonoNs();
     bool go = botFrame ? botFrame(w) : true;
     frameEndNs = MonoNs();
-    frames.back().botNs = frameEndNs - wall;
+    frames.back().botNs = frameEndNs - botStart;
     if (frameEndNs > deadlineNs) {
       timedOut = true;
       go = false;
@@ -406,6 +406,7 @@ int RunChild(int argc, char** argv) {
     << "toProfileMs " << (run.profileLoadedNs ? Ms(run.profileLoadedNs - run.spawnedNs) : -1) << "\n"
     << "toMenuMs " << (run.menuNs ? Ms(run.menuNs - run.spawnedNs) : -1) << "\n"
     << "menuFrame " << run.menuFrame << "\n"
+    << "profileLoadedFrame " << run.profileLoadedFrame << "\n"
     << "fillingTime " << run.fillingTime << "\n";
   // Start-up without the promo bar: what a player waits for besides the bar's own fill.
   if (run.menuNs) {
@@ -793,6 +794,10 @@ int RunParent(int argc, char** argv) {
         "");
     Row("  promo bar fill, wall (left out)", sim ? count(S, "fillWallMs", "%.1f") : "-", off ? count(O, "fillWallMs", "%.1f") : "-",
         "", "");
+    auto frameSpan = [&](const Figures& f) {
+      return Fmt("%.0f", Get(f, "profileLoadedFrame")) + Fmt(" / %.0f", Get(f, "menuFrame"));
+    };
+    Row("  frame of the profile load / of the menu", sim ? frameSpan(S) : "-", off ? frameSpan(O) : "-", "", "");
     Row("  promo fillingTime, game s (left out)", sim ? count(S, "fillingTime", "%.2f") : "-",
         off ? count(O, "fillingTime", "%.2f") : "-", "", "");
   }
