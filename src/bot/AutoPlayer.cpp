@@ -140,20 +140,42 @@ void AutoPlayer::Steer(float dt) {
       want = d;
     }
   }
-  // Stuck against a wall or a box: step sideways for a moment, alternating sides.
-  const float moved = glm::length(glm::vec2(pos.x - lastPos_.x, pos.z - lastPos_.z));
-  lastPos_ = pos;
-  if (glm::length(want) > 0.5f && moved < 0.01f) stillTime_ += dt;
-  else stillTime_ = 0.f;
-  if (stillTime_ > 0.4f) {
-    sideStepTime_ = 0.6f;
-    sideSign_ = -sideSign_;
-    stillTime_ = 0.f;
+  // Stuck against a wall, a corner or a box: when two seconds of steering bring the hero no closer than
+  // it has ever been to where it is going, it tries an escape: a side step one way, then the other,
+  // then backing off round a corner, then a random heading, each longer than the last.
+  const float toGoal = glm::length(glm::vec2(want.x, want.z));
+  const glm::vec3 goal = pos + want;
+  if (glm::length(goal - lastGoal_) > 1.5f) {  // a new target: start afresh
+    bestDistance_ = toGoal;
+    escapes_ = 0;
+    progressTime_ = 0.f;
   }
+  lastGoal_ = goal;
+  progressTime_ += dt;
+  if (toGoal < bestDistance_ - 0.5f) {
+    bestDistance_ = toGoal;
+    progressTime_ = 0.f;
+    if (sideStepTime_ <= 0.f) escapes_ = 0;
+  }
+  if (glm::length(want) > 0.5f && progressTime_ > 2.f && sideStepTime_ <= 0.f) {
+    ++escapes_;
+    sideStepTime_ = 0.6f + 0.25f * static_cast<float>(std::min(escapes_, 8));
+    wander_ += 2.4f;
+    progressTime_ = 0.f;
+  }
+  lastPos_ = pos;
   if (sideStepTime_ > 0.f) {
     sideStepTime_ -= dt;
-    want = glm::vec3(-want.z, 0.f, want.x) * sideSign_ + want * 0.3f;
+    const glm::vec3 side = glm::vec3(-want.z, 0.f, want.x);
+    switch (escapes_ % 4) {
+      case 1: want = side + want * 0.2f; break;
+      case 2: want = -side + want * 0.2f; break;
+      case 3: want = (escapes_ / 4 % 2 ? side : -side) - want * 0.5f; break;
+      default: want = glm::vec3(std::cos(wander_), 0.f, std::sin(wander_)) * 3.f; break;
+    }
   }
+  lastTargetKind_ = target ? static_cast<int>(target->GetTargetType()) : 0;
+  lastGoalDistance_ = toGoal;
   MoveFinger({want.x, want.z});
 }
 
@@ -221,8 +243,10 @@ bool AutoPlayer::Tick(float dt) {
     case Stage::Level:
       levelTime_ += dt;
       if (levelTime_ > options_.maxSecondsPerLevel) {
-        Log::Write("BOT: level %d not finished after %.0f s; the run stops here", stats_.levelsFinished + 1,
-                   static_cast<double>(levelTime_));
+        Log::Write("BOT: level %d not finished after %.0f s (heading for %s, %.1f away); the run stops here",
+                   stats_.levelsFinished + 1, static_cast<double>(levelTime_),
+                   lastTargetKind_ == 1 ? "an enemy" : lastTargetKind_ == 2 ? "a waypoint" : "nothing",
+                   static_cast<double>(lastGoalDistance_));
         ++stats_.stuck;
         MoveFinger({0, 0});
         return false;

@@ -64,7 +64,13 @@ class AutoPlayer {
   glm::vec2 stickBase_{0.f};
   // Unsticking: when the hero does not move while steered, it tries a side step for a moment.
   glm::vec3 lastPos_{0.f};
-  float stillTime_ = 0.f;
+  float progressTime_ = 0.f;
+  float bestDistance_ = 0.f;
+  glm::vec3 lastGoal_{0.f};
+  int escapes_ = 0;
+  float wander_ = 0.7f;
+  int lastTargetKind_ = 0;
+  float lastGoalDistance_ = 0.f;
   float sideStepTime_ = 0.f;
   float sideSign_ = 1.f;
   bool shotBattle_ = false;
