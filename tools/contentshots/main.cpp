@@ -1,9 +1,10 @@
-// tool_contentshots <out-dir> [--size WxH] [--seed S] [--rooms]: runs the shipped scene offscreen and writes PNGs of
+// tool_contentshots <out-dir> [--size WxH] [--seed S] [--rooms | --lineup]: runs the shipped scene offscreen and writes PNGs of
 // the moments a person judges the content by: loading, the mutation room, the heroes grid and a hero's page,
 // the settings window, the mutation, a battle with a super attack in flight, a room's exit with the marker,
 // the found-hero overlay, victory and defeat. The level is played by the autoplay bot through the real
 // joystick; only the defeat is forced (the hero is dealt a fatal blow) so its screen can be seen.
-// With --rooms it draws every room template of the catalogue from above instead, each in another colour preset.
+// With --rooms it draws every room template of the catalogue from above instead, each in another colour preset;
+// with --lineup the enemy kinds and the heroes side by side.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,9 @@
 #include "platform/core/Random.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "enemies/EnemyController.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -105,6 +109,33 @@ int Rooms(World& world, AssetDatabase& db, Shots& shots) {
   (void)scene;
   return 0;
 }
+// The enemy kinds side by side, awake, and the heroes beside them, from the game camera's angle but close.
+int Lineup(World& world, AssetDatabase& db, Shots& shots) {
+  Camera* cam = Camera::main();
+  if (!cam) return 1;
+  const char* enemies[] = {"Grunt", "Brute", "Spitter", "Caster", "Runner", "Brander"};
+  for (int i = 0; i < 6; ++i) {
+    GameObject* t = db.LoadPrefab(std::string("prefabs/enemies/") + enemies[i] + ".json");
+    if (!t) continue;
+    GameObject* e = Instantiate(*t, glm::vec3(-6.25f + 2.5f * float(i % 6), 1.05f, 1000.f), glm::quat(1, 0, 0, 0), nullptr);
+    if (auto* c = e->GetComponent<EnemyController>()) c->ActivateEnemy();
+    if (auto* body = e->transform().Find("Body")) body->SetRotation(Math::Euler(0.f, 180.f, 0.f));
+  }
+  const char* heroes[] = {"Brawn", "Stormcaller", "Vanguard", "Ironclad", "Bulwark", "Titan", "Venomite", "Stalker", "Subject"};
+  for (int i = 0; i < 9; ++i) {
+    GameObject* t = db.LoadPrefab(std::string("prefabs/heroes/") + heroes[i] + ".json");
+    if (t) Instantiate(*t, glm::vec3(-8.f + 2.f * float(i), 0.f, 1004.f), Math::Euler(0.f, 180.f, 0.f), nullptr);
+  }
+  GameObject* floor = world.scene().CreateGameObject("LineupFloor");
+  floor->transform().SetPosition({0.f, -0.5f, 1002.f});
+  floor->transform().SetLocalScale({40.f, 1.f, 20.f});
+  floor->AddComponent<MeshFilter>()->SetMesh("builtin:box");
+  floor->AddComponent<MeshRenderer>()->SetSharedMaterial("materials/level/Floor.json");
+  cam->transform().parent()->SetPositionAndRotation({0.f, 7.f, 990.5f}, Math::Euler(28.f, 0.f, 0.f));
+  world.Advance(0.6f, kDt);
+  shots.Take("lineup");
+  return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,10 +146,11 @@ int main(int argc, char** argv) {
   Shots shots{argv[1]};
   int w = 540, h = 960;
   uint64_t seed = 5;
-  bool rooms = false;
+  bool rooms = false, lineup = false;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--rooms") rooms = true;
+    else if (a == "--lineup") lineup = true;
     else if (a == "--size" && i + 1 < argc) std::sscanf(argv[++i], "%dx%d", &w, &h);
     else if (a == "--seed" && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
   }
@@ -142,9 +174,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   Scene& scene = world->scene();
-  if (rooms) {
+  if (rooms || lineup) {
     world->Advance(3.f, kDt);  // past the loading screen, so only the 3D view is drawn over
-    const int rc = Rooms(*world, *engine.assets, shots);
+    const int rc = rooms ? Rooms(*world, *engine.assets, shots) : Lineup(*world, *engine.assets, shots);
     world.reset();
     return rc;
   }
