@@ -134,7 +134,7 @@ class Studio {
     const float top = hi.y, bottom = hi.y - height * upperShare;
     const glm::vec3 target((lo.x + hi.x) * 0.5f, (top + bottom) * 0.5f, (lo.z + hi.z) * 0.5f);
     const float span = std::max(top - bottom, (hi.x - lo.x) * 0.9f);
-    const float dist = span * 0.58f / std::tan(glm::radians(camera_->fieldOfView * 0.5f));
+    const float dist = span * 0.66f / std::tan(glm::radians(camera_->fieldOfView * 0.5f));
     const glm::vec3 dir = glm::normalize(viewDir);
     camera_->transform().SetPositionAndRotation(target + dir * dist, Math::LookRotation(-dir));
     std::vector<uint8_t> onBlack, onWhite;
