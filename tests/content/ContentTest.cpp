@@ -69,6 +69,84 @@ class ContentTest : public ::testing::Test {
   }
 };
 
+// Names every reference field that is empty, as "Type.field" (list elements as "field[i]").
+class EmptyRefs : public NullFieldVisitor {
+ public:
+  std::vector<std::string> found;
+  std::string type;
+  void ObjectRef(const char* name, RefBase& v, const RefInfo&) override { Check(name, v.GetObject() != nullptr); }
+  void AssetField(const char* name, AssetRefBase& v, const AssetTypeInfo&) override { Check(name, v.GetAsset() != nullptr); }
+  void Prefab(const char* name, PrefabRef& v) override { Check(name, v.Get() != nullptr); }
+  bool BeginRecord(const char* name) override {
+    path_.push_back(name ? name : Index());
+    return true;
+  }
+  void EndRecord() override { path_.pop_back(); }
+  bool BeginList(const char* name, size_t&) override {
+    path_.push_back(name ? name : "");
+    index_.push_back(0);
+    return true;
+  }
+  void BeginElement(size_t i) override { index_.back() = i; }
+  void EndList() override {
+    path_.pop_back();
+    index_.pop_back();
+  }
+
+ private:
+  std::string Index() const { return index_.empty() ? "" : "[" + std::to_string(index_.back()) + "]"; }
+  void Check(const char* name, bool set) {
+    if (set) return;
+    std::string f;
+    for (const auto& p : path_) f += (f.empty() || p.front() == '[' ? "" : ".") + p;
+    f += name ? (f.empty() ? "" : ".") + std::string(name) : Index();
+    found.push_back(type + "." + f);
+  }
+  std::vector<std::string> path_;
+  std::vector<size_t> index_;
+};
+
+// References a component may leave empty by design: a builtin shape instead of a mesh file, a plain colour
+// instead of a sprite, a control that tints its own graphic, a pooled source that gets its clip when played.
+bool Optional(const std::string& f) {
+  static const std::set<std::string> ok = {"MeshFilter.mesh", "Image.sprite", "Button.targetGraphic",
+                                           "Toggle.targetGraphic", "Slider.targetGraphic", "Slider.handleRect",
+                                           "AudioSource.clip", "AudioSource.follow", "Joystick.targetGraphic",
+                                           "HeroSkinObject.objectInHand"};
+  return ok.count(f) != 0;
+}
+
+void CheckWiring(GameObject& go, const std::string& where, Faults& f) {
+  for (const auto& c : go.components()) {
+    // Start and finish rooms use a few of the room's fields; the catalogue check names the ones they need.
+    if (auto* pc = dynamic_cast<PlatformController*>(c.get()); pc && pc->platformType != PlatformType::Regular) continue;
+    EmptyRefs v;
+    v.type = c->TypeName();
+    c->Reflect(v);
+    for (const auto& field : v.found)
+      if (!Optional(field)) f.Add(where, go.name + ": " + field + " is empty");
+  }
+  for (Transform* ch : go.transform().children()) CheckWiring(ch->gameObject(), where, f);
+}
+
+TEST_F(ContentTest, EveryReferenceOfTheSceneAndTheTemplatesIsWired) {
+  Faults f;
+  LoadResult r = db().LoadScene(kScene, w.scene());
+  ASSERT_TRUE(r.ok()) << "the scene does not load; see MainSceneBuildsAndRunsAFewSeconds";
+  w.Step();
+  for (GameObject* root : w.scene().roots()) CheckWiring(*root, kScene, f);
+  auto* storage = Load<PlatformsStorage>("data/PlatformsStorage.json", f);
+  auto* skins = Load<SkinsStorage>("data/SkinsStorage.json", f);
+  ASSERT_TRUE(storage && skins);
+  for (const Platform& p : storage->platformsContainer)
+    if (p.platformPrefab) CheckWiring(*p.platformPrefab.Get(), p.platformPrefab.path, f);
+  for (const Hero& h : skins->heroes) {
+    for (const PrefabRef* t : {&h.heroPrefab, &h.mutagenPrefab, &h.attackObject, &h.superAttackParticle})
+      if (t->Get()) CheckWiring(*t->Get(), t->path, f);
+  }
+  EXPECT_TRUE(f.list.empty()) << f.list.size() << " empty reference(s):" << f.Text();
+}
+
 TEST_F(ContentTest, EveryFileUnderAssetsLoadsWithoutError) {
   LoadResult r = db().CheckAll();
   std::string all;

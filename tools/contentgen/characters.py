@@ -566,9 +566,10 @@ def enemy_prefab(e):
     model["transform"] = {"position": [0, -1, 0]}
     if scale != 1.0:
         model["transform"]["scale"] = scale
-    close = obj("CloseTrigger", (0, 0, 0.3), comps=[sphere_collider(0.5, trigger=True), {"type": "EnemyAttackTrigger"}],
+    trig = {"type": "EnemyAttackTrigger", "enemyController": ref(".")}
+    close = obj("CloseTrigger", (0, 0, 0.3), comps=[sphere_collider(0.5, trigger=True), trig],
                 children=[mesh("Blast", "sphere", blast, None, None, 1.0, shadows=False)])
-    shot = obj("DistanceTrigger", comps=[sphere_collider(0.55, trigger=True), {"type": "EnemyAttackTrigger"}],
+    shot = obj("DistanceTrigger", comps=[sphere_collider(0.55, trigger=True), dict(trig)],
                children=[mesh("Bolt", "sphere", bolt, None, None, 0.7, shadows=False),
                          mesh("Trail", "sphere", bolt, (0, 0, -0.45), None, (0.4, 0.4, 0.8), shadows=False)])
     triggers = obj("Triggers", (0, 0.1, 0.8), children=[obj("DistanceContainer", children=[shot]), close])

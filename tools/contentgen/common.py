@@ -158,3 +158,19 @@ def hex_color(h, a=1.0):
 def yaw_vec(deg):
     a = math.radians(deg)
     return (math.sin(a), 0.0, math.cos(a))
+
+
+def spin(loop=1.0, angle=360.0, axis=(0, 1, 0), offset=0.0):
+    """A LocalRotator turning steadily: a linear curve over one loop, a whole turn wrapping without a seam."""
+    return {"type": "LocalRotator", "MaxAngle": angle, "LoopLength": loop, "Offset": offset, "Axis": list(axis),
+            "Curve": {"keys": [{"time": 0, "value": 0, "inTangent": 1, "outTangent": 1},
+                               {"time": 1, "value": 1, "inTangent": 1, "outTangent": 1}]}}
+
+
+def swing(loop=2.0, angle=12.0, axis=(0, 0, 1), offset=0.0):
+    """A LocalRotator rocking to either side and back over one loop."""
+    return {"type": "LocalRotator", "MaxAngle": angle, "LoopLength": loop, "Offset": offset, "Axis": list(axis),
+            "Curve": {"keys": [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0},
+                               {"time": 0.25, "value": 1, "inTangent": 0, "outTangent": 0},
+                               {"time": 0.75, "value": -1, "inTangent": 0, "outTangent": 0},
+                               {"time": 1, "value": 0, "inTangent": 0, "outTangent": 0}]}}

@@ -12,7 +12,7 @@ Room layout rules the components rely on:
 - exits start hidden and doors start shown (closed); the activation area lies on the incoming bridge.
 """
 from common import (obj, mesh, nested, ref, renderer, box_collider, sphere_collider, capsule_collider, solid_box,
-                    write_json, r)
+                    write_json, r, spin, swing)
 
 H = 2.0        # wall height
 T = 0.8        # wall thickness
@@ -54,8 +54,9 @@ def icon(kind="marker"):
     return obj("Icon", children=pic)
 
 
-def floor_ring(y=-0.97, size=3.0, mat="fx/MarkerRing"):
-    return mesh("Ring", "torus", mat, (0, y, 0), None, (size, 1.0, size), shadows=False)
+def floor_ring(y=-0.97, size=3.0, mat="fx/MarkerRing", turn=False):
+    extra = [{"type": "RadialLazer", "rotateDuration": 0.533}] if turn else None
+    return mesh("Ring", "torus", mat, (0, y, 0), None, (size, 1.0, size), shadows=False, extra=extra)
 
 
 def edge_frame(side, h):
@@ -146,7 +147,7 @@ def exit_marker(name, side, h):
     return obj(name, p, (0, yaw, 0), active=False,
                comps=[box_collider((GAP, 3, 1.5), trigger=True),
                       {"type": "PlatformExiter", "activatorIcon": ref(name + "/Icon")}],
-               children=[icon(), floor_ring()])
+               children=[icon(), floor_ring(turn=True)])
 
 
 def activator(h):
@@ -493,7 +494,8 @@ def mutagen_box():
         mesh("Base", "cylinder", "props/MetalDark", (0, 0.2, 0), None, (1.8, 0.4, 1.8)),
         mesh("Ring", "torus", "props/Hazard", (0, 0.42, 0), None, (1.7, 1, 1.7)),
         mesh("Tube", "cylinder", "props/Glass", (0, 1.25, 0), None, (1.3, 1.6, 1.3), shadows=False),
-        mesh("Vial", "capsule", "props/Mutagen", (0, 1.25, 0), None, (0.55, 0.45, 0.55), shadows=False),
+        mesh("Vial", "capsule", "props/Mutagen", (0, 1.25, 0), None, (0.55, 0.45, 0.55), shadows=False,
+             extra=[swing(1.6, 14, (0, 0, 1))]),
         mesh("Lid", "cylinder", "props/Metal", (0, 2.12, 0), None, (1.5, 0.22, 1.5)),
         mesh("Knob", "sphere", "props/Mutagen", (0, 2.35, 0), None, 0.4, shadows=False),
         mesh("Mark", "box", "props/Hazard", (0, 0.22, 0.9), None, (0.9, 0.25, 0.05), shadows=False)])
@@ -507,7 +509,7 @@ def mutagen_box():
 
 
 def pickup():
-    coin = obj("Coin", children=[
+    coin = obj("Coin", comps=[spin(1.2)], children=[
         mesh("Face", "cylinder", "props/Pickup", None, (90, 0, 0), (0.9, 0.12, 0.9), shadows=False),
         mesh("Rim", "torus", "props/CoinRim", None, (90, 0, 0), (0.95, 1.2, 0.95), shadows=False)])
     p = {"type": "Prefab"}

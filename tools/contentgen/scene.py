@@ -1,7 +1,7 @@
 """The main scene: game flow, the level generator with its builder and the seven shared materials, the player
 character, the mutation room, the camera rig with light and fog, the sound, particle and reward pools, and the
 screens (panel switcher, panels, info bar) laid out for portrait phones on a 1080 x 1920 reference canvas."""
-from common import obj, mesh, nested, ref, renderer, box_collider, sphere_collider, write_json, hex_color
+from common import obj, mesh, nested, ref, renderer, box_collider, sphere_collider, write_json, hex_color, spin, swing
 import effects
 import level
 from materials import LEVEL
@@ -366,14 +366,19 @@ def player():
         sphere_collider(1.0, trigger=True), {"type": "PlayerAttackTrigger", "attackTriggerType": "Super"}],
         children=[mesh("Wave", "torus", "fx/SuperWave", (0, -0.12, 0), None, (2.0, 0.5, 2.0), shadows=False),
                   mesh("Dome", "sphere", "fx/SuperDome", (0, -0.12, 0), None, (2.0, 0.6, 2.0), shadows=False)])
-    hp = {"name": "HP", "components": [rt(size=(160, 20)), {"type": "Slider", "interactable": False, "value": 1}]}
-    sp = {"name": "Special", "components": [rt(pos=(0, -24), size=(160, 14)), {"type": "Slider", "interactable": False}]}
-    ui = obj("UI", (0, 1.8, 0), children=[hp, sp])
+    def bar(name, pos, size, value):
+        fill = node("Fill", stretch())
+        return node(name, rt(pos=pos, size=size), [{"type": "Slider", "interactable": False, "value": value,
+                                                     "fillRect": ref("UI/%s/Track/Fill" % name)}],
+                    [node("Track", stretch(), children=[fill])])
+    ui = obj("UI", (0, 1.8, 0), children=[bar("HP", (0, 0), (160, 20), 1), bar("Special", (0, -24), (160, 14), 0)])
     targeter = obj("Targeter", (0, -0.95, 0), children=[
         mesh("Arrow", "cone", "fx/Marker", (0, 0.08, 2.3), (90, 0, 0), (1.0, 1.1, 0.16), shadows=False),
         mesh("Stem", "box", "fx/Marker", (0, 0.08, 1.45), None, (0.36, 0.08, 0.9), shadows=False),
         mesh("Ring", "torus", "fx/Targeter", (0, 0.04, 0), None, (2.3, 0.6, 2.3), shadows=False)])
-    shadow = mesh("Shadow", "cylinder", "fx/Shadow", (0, -0.98, 0), None, (1.4, 0.01, 1.4), shadows=False, receive=False)
+    # Drawn first among the see-through things, so glows and effects always lie over it.
+    shadow = mesh("Shadow", "cylinder", "fx/Shadow", (0, -0.98, 0), None, (1.4, 0.01, 1.4), shadows=False, receive=False,
+                  extra=[{"type": "MeshRendererOrder", "Order": -10}])
     comp = {"type": "PlayerController", "dependencyContainerSO": DC, "playerStorageSO": PS, "skinsStorageSO": SS,
             "characterController": ref("."), "cameraPosition": ref("CameraAnchor"), "cameraNormalPosition": CAM_NORMAL,
             "cameraBattlePosition": CAM_BATTLE, "playerBody": ref("Body"), "playerModel": ref("Body/Model"),
@@ -407,6 +412,10 @@ def mutation_room():
         lab.append(obj("Console%d" % i, (x, 0, 4.5), (0, -25 if x > 0 else 25, 0), children=[
             mesh("Desk", "box", "lab/Dark", (0, 0.6, 0), None, (2.2, 1.2, 1.2)),
             mesh("Screen", "box", "lab/Glow", (0, 1.55, -0.2), (-25, 0, 0), (1.8, 0.9, 0.08), shadows=False),
+            obj("Dish", (0, 2.3, 0.2), comps=[spin(4.0)], children=[
+                mesh("Arm", "box", "lab/Metal", None, None, (1.2, 0.08, 0.08)),
+                mesh("TipA", "sphere", "lab/Glow", (0.6, 0, 0), None, 0.18, shadows=False),
+                mesh("TipB", "sphere", "lab/GlowWarm", (-0.6, 0, 0), None, 0.18, shadows=False)]),
             mesh("Lamp", "sphere", "lab/GlowWarm", (0.8, 1.35, 0.3), None, 0.25, shadows=False)]))
     for i, (x, z) in enumerate([(-6.5, 8), (6.5, 8), (-7.5, 1), (7.5, 1)]):
         lab.append(obj("Pillar%d" % i, (x, 0, z), children=[
@@ -431,7 +440,8 @@ def mutation_room():
         mesh("PipeR", "cylinder", "lab/Metal", (1.9, 3.0, 0.6), (0, 0, -8), (0.35, 5.8, 0.35)),
         rotor,
         obj("Element", (0, 2.9, 0), scale=2.3),
-        obj("Halo", (0, 6.3, 0), children=[mesh("Ring", "torus", "lab/GlowWarm", None, None, (1.6, 1, 1.6), shadows=False)]),
+        obj("Halo", (0, 6.3, 0), comps=[swing(3.0, 10, (1, 0, 0))],
+            children=[mesh("Ring", "torus", "lab/GlowWarm", None, None, (1.6, 1, 1.6), shadows=False)]),
         obj("WorkSwirl", (0, 0.7, 0), comps=[effects.MACHINE["MutatorSwirl"]]),
         obj("WorkBubbles", (0, 1.0, 0), comps=[effects.MACHINE["MutatorBubbles"]]),
         obj("EndBurst", (0, 2.9, -1.0), comps=[effects.MACHINE["MutatorBurst"]])])
