@@ -41,8 +41,8 @@ def define(first_preset):
     m("fx/CasterOrb", "#8FE3FF", emission="#1FA8E0")
     m("fx/FireBolt", "#FFB347", emission="#FF6A00")
     m("fx/Banner", "#FFFFFF", transparent=True, alpha=0.9)
-    m("fx/SuperWave", "#FFFFFF", emission="#FFE9A8", transparent=True, alpha=0.75)
-    m("fx/SuperDome", "#FFF3C4", emission="#FFD27A", transparent=True, alpha=0.18)
+    m("fx/SuperWave", "#FFC21A", emission="#FF9A00", transparent=True, alpha=0.9)
+    m("fx/SuperDome", "#FFD34E", emission="#FFB020", transparent=True, alpha=0.22)
     m("fx/Shadow", "#000000", transparent=True, alpha=0.25, unlit=True)
 
     # Props.
