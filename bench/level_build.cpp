@@ -55,11 +55,11 @@ struct LevelSetup {
     generator->builder.Set(&builder->transform());
     g->SetActive(true);
   }
-  void Add(const RoomSpec& spec) {
-    templates.push_back(MakeRoom(spec));
+  void Add(const RoomSpec& roomShape) {
+    templates.push_back(MakeRoom(roomShape));
     Platform p;
-    p.platformType = spec.type;
-    p.platformSize = spec.size;
+    p.platformType = roomShape.type;
+    p.platformSize = roomShape.size;
     p.platformPrefab.root = templates.back()->root();
     storage.platformsContainer.push_back(p);
   }

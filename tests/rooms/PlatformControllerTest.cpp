@@ -47,8 +47,8 @@ class RoomTest : public ::testing::Test {
     world.reset();
     EXPECT_TRUE(EventRegistry::NonEmpty().empty()) << "a torn-down scene left handlers behind";
   }
-  PlatformController* Spawn(const RoomSpec& spec, glm::vec3 at = {}) {
-    templates.push_back(MakeRoom(spec));
+  PlatformController* Spawn(const RoomSpec& roomShape, glm::vec3 at = {}) {
+    templates.push_back(MakeRoom(roomShape));
     GameObject* g = world->scene().Instantiate(*templates.back()->root(), at, glm::quat(1, 0, 0, 0));
     PlatformController* pc = g->GetComponent<PlatformController>();
     pc->dependencyContainer.Set(&container);
@@ -261,8 +261,8 @@ TEST_F(RoomTest, TheChoiceFollowsThePlayerFromFrameToFrame) {
 }
 
 TEST_F(RoomTest, EnemiesAreCollectedFromActiveObjectsUnderTheContainerInHierarchyOrder) {
-  RoomSpec spec{PlatformType::Regular, 30.f, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}};
-  auto t = MakeRoom(spec);
+  RoomSpec roomShape{PlatformType::Regular, 30.f, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}};
+  auto t = MakeRoom(roomShape);
   PlatformController* tpc = t->root()->GetComponent<PlatformController>();
   GameObject& container = tpc->enemiesContainer->gameObject();
   // A sleeping object is skipped with its children; an enemy on the container itself and one nested

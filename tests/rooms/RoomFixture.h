@@ -70,16 +70,16 @@ struct RoomSpec {
 // the edge, a wall group beside the door and a 10-unit bridge beyond it. A bridge's pivot is the middle
 // of its span and its model faces back into the room, so the room's lift and tilt make it a ramp up to
 // a higher next room. The door trigger lies on the bridge, 3 units past the door.
-inline std::unique_ptr<RoomTemplate> MakeRoom(const RoomSpec& spec) {
+inline std::unique_ptr<RoomTemplate> MakeRoom(const RoomSpec& roomShape) {
   auto t = std::make_unique<RoomTemplate>();
-  const float h = spec.size * 0.5f;
+  const float h = roomShape.size * 0.5f;
   GameObject* root = t->Add("Room", nullptr);
   auto* pc = root->AddComponent<PlatformController>();
-  pc->platformType = spec.type;
+  pc->platformType = roomShape.type;
   auto tr = [](GameObject* g) { return &g->transform(); };
-  t->Box(t->Add("Floor", root, {0, -0.5f, 0}), {spec.size, 1.f, spec.size}, false);
+  t->Box(t->Add("Floor", root, {0, -0.5f, 0}), {roomShape.size, 1.f, roomShape.size}, false);
 
-  if (spec.type != PlatformType::Start) {
+  if (roomShape.type != PlatformType::Start) {
     GameObject* dorIn = t->Add("DorIn", root, {0, 1.5f, -h});
     t->Box(dorIn, {4.f, 3.f, 0.5f}, false);
     pc->dorIn.Set(tr(dorIn));
@@ -89,14 +89,14 @@ inline std::unique_ptr<RoomTemplate> MakeRoom(const RoomSpec& spec) {
     activator->activatorIcon.Set(tr(t->Add("Icon", area)));
     pc->activatorArea.Set(tr(area));
   }
-  if (spec.type == PlatformType::Regular) {
+  if (roomShape.type == PlatformType::Regular) {
     GameObject* closer = t->Add("PlatformCloser", root, {0, 1, -h + 4});
-    t->Box(closer, {spec.size - 2.f, 2.f, 2.f}, true);
+    t->Box(closer, {roomShape.size - 2.f, 2.f, 2.f}, true);
     auto* locker = closer->AddComponent<PlatformLocker>();
     locker->activatorIcon.Set(tr(t->Add("Icon", closer)));
     pc->platformCloser.Set(tr(closer));
   }
-  if (spec.type != PlatformType::Finish) {
+  if (roomShape.type != PlatformType::Finish) {
     struct Side {
       const char* name;
       float yaw;
@@ -112,7 +112,7 @@ inline std::unique_ptr<RoomTemplate> MakeRoom(const RoomSpec& spec) {
     };
     for (const Side& s : sides) {
       // The start room leads only forward.
-      if (spec.type == PlatformType::Start && s.yaw != 0.f) continue;
+      if (roomShape.type == PlatformType::Start && s.yaw != 0.f) continue;
       const glm::vec3 out = Math::Euler(0.f, s.yaw, 0.f) * Math::kForward;
       GameObject* bridge = t->Add(std::string(s.name) + "Transition", root, out * (h + 5.f), s.yaw + 180.f);
       t->Box(bridge, {4.f, 0.5f, 10.2f}, false, {0, -0.25f, 0});
@@ -123,7 +123,7 @@ inline std::unique_ptr<RoomTemplate> MakeRoom(const RoomSpec& spec) {
       GameObject* walls = t->Add(std::string(s.name) + "Walls", root, out * h, s.yaw);
       for (float side : {-1.f, 1.f}) t->Box(t->Add("Wall", walls, {side * (h + 2.f) * 0.5f, 1.5f, 0}), {h - 2.f, 3.f, 0.5f}, false);
       s.walls->Set(tr(walls));
-      if (spec.type == PlatformType::Regular) {
+      if (roomShape.type == PlatformType::Regular) {
         GameObject* exit = t->Add(std::string(s.name) + "Exit", root, out * (h - 1.5f) + glm::vec3(0, 1, 0), s.yaw);
         t->Box(exit, {4.f, 2.f, 1.f}, true);
         auto* exiter = exit->AddComponent<PlatformExiter>();
@@ -136,18 +136,18 @@ inline std::unique_ptr<RoomTemplate> MakeRoom(const RoomSpec& spec) {
       }
     }
   }
-  if (spec.type == PlatformType::Finish) {
+  if (roomShape.type == PlatformType::Finish) {
     GameObject* victory = t->Add("VictoryArea", root, {0, 1, 0});
     t->Box(victory, {6.f, 2.f, 6.f}, true);
     auto* v = victory->AddComponent<VictoryAreaActivator>();
     v->activatorIcon.Set(tr(t->Add("Icon", victory)));
   }
   // Any room may hold enemies as scenery; only a regular room collects and wakes them.
-  if (spec.type == PlatformType::Regular || !spec.enemies.empty()) {
+  if (roomShape.type == PlatformType::Regular || !roomShape.enemies.empty()) {
     GameObject* container = t->Add("Enemies", root);
     pc->enemiesContainer.Set(tr(container));
-    for (size_t i = 0; i < spec.enemies.size(); ++i) {
-      GameObject* e = t->Add("Enemy" + std::to_string(i), container, spec.enemies[i] + glm::vec3(0, 1.1f, 0));
+    for (size_t i = 0; i < roomShape.enemies.size(); ++i) {
+      GameObject* e = t->Add("Enemy" + std::to_string(i), container, roomShape.enemies[i] + glm::vec3(0, 1.1f, 0));
       e->tag = "Enemy";
       e->AddComponent<CharacterController>();
       e->AddComponent<FixtureEnemy>();
@@ -156,8 +156,8 @@ inline std::unique_ptr<RoomTemplate> MakeRoom(const RoomSpec& spec) {
       t->Box(t->Add("DistanceTrigger", e, {0, 0, 0.5f}), {0.5f, 0.5f, 0.5f}, true);
     }
   }
-  for (size_t i = 0; i < spec.boxes.size(); ++i) {
-    GameObject* b = t->Add("CoinBox" + std::to_string(i), root, spec.boxes[i] + glm::vec3(0, 0.5f, 0));
+  for (size_t i = 0; i < roomShape.boxes.size(); ++i) {
+    GameObject* b = t->Add("CoinBox" + std::to_string(i), root, roomShape.boxes[i] + glm::vec3(0, 0.5f, 0));
     b->tag = "CoinBox";
     t->Box(b, glm::vec3(1.f), false);
     b->AddComponent<Rigidbody>();

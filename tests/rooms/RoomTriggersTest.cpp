@@ -45,8 +45,8 @@ class TriggerTest : public ::testing::Test {
     world.reset();
     EXPECT_TRUE(EventRegistry::NonEmpty().empty()) << "a torn-down scene left handlers behind";
   }
-  PlatformController* Spawn(const RoomSpec& spec) {
-    templates.push_back(MakeRoom(spec));
+  PlatformController* Spawn(const RoomSpec& roomShape) {
+    templates.push_back(MakeRoom(roomShape));
     return world->scene().Instantiate(*templates.back()->root(), {}, glm::quat(1, 0, 0, 0))->GetComponent<PlatformController>();
   }
   CharacterController* Body(const char* tag, glm::vec3 at) {

@@ -128,16 +128,16 @@ int main(int argc, char** argv) {
   setenv("ALSOFT_DRIVERS", "null", 0);
 
   // Run index first: an interrupted report still covers every hero and level evenly.
-  std::vector<RunSpec> specs;
+  std::vector<RunSpec> plans;
   for (int i = 0; i < o.runs; ++i)
     for (int l : o.levels)
       for (int h : o.heroes) {
         char name[64];
         std::snprintf(name, sizeof name, "h%d_l%d_r%d", h, l, i);
-        specs.push_back({h, l, i, RunSeed(o.seed, l, i), (fs::path(work) / name).string()});
+        plans.push_back({h, l, i, RunSeed(o.seed, l, i), (fs::path(work) / name).string()});
       }
   std::vector<ProcessJob> pj;
-  for (const RunSpec& s : specs) {
+  for (const RunSpec& s : plans) {
     ProcessJob j;
     // The screen is pinned to the UI's 1080x1920 reference layout, so a report never depends on the
     // default window size (and games from before the UI was told the size without rendering still work).
@@ -154,10 +154,10 @@ int main(int argc, char** argv) {
   }
 
   std::printf("balance: %zu runs (%zu heroes x %zu level numbers x %d), %d at a time, game %s, runs in %s\n",
-              specs.size(), o.heroes.size(), o.levels.size(), o.runs, jobs, game.c_str(), work.c_str());
+              plans.size(), o.heroes.size(), o.levels.size(), o.runs, jobs, game.c_str(), work.c_str());
   std::fflush(stdout);
   const auto start = std::chrono::steady_clock::now();
-  std::vector<RunRecord> byIndex(specs.size());
+  std::vector<RunRecord> byIndex(plans.size());
   bool interruptedRun = false;
   // Plays the given runs; a run's record replaces the one it had.
   auto play = [&](const std::vector<size_t>& which, bool progress) {
@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
     int counted = 0;
     std::map<std::string, int> problems;
     return RunProcesses(batch, jobs, o.timeoutSeconds, [&](size_t k, const RunExit& exit) {
-      const RunSpec& s = specs[which[k]];
+      const RunSpec& s = plans[which[k]];
       if (exit.interrupted) interruptedRun = true;
       RunRecord r{s.hero, s.level, s.index, s.seed, {}};
       r.outcome = ReadRunOutcome(s.hero, s.level, exit, ReadFile(s.dir + "/stdout.txt"),
@@ -195,16 +195,16 @@ int main(int argc, char** argv) {
       return !(counted == 0 && finished >= probe && problems.size() == 1);
     });
   };
-  std::vector<size_t> everyRun(specs.size());
-  for (size_t i = 0; i < specs.size(); ++i) everyRun[i] = i;
+  std::vector<size_t> everyRun(plans.size());
+  for (size_t i = 0; i < plans.size(); ++i) everyRun[i] = i;
   bool all = play(everyRun, true);
   // The game is deterministic for a seed and a profile: a failure that comes back is the game's, one that
   // does not was the machine's (a data file rewritten while the run loaded it, a process killed from outside).
   std::vector<size_t> again;
-  for (size_t i = 0; i < specs.size(); ++i)
+  for (size_t i = 0; i < plans.size(); ++i)
     if (byIndex[i].outcome.result == RunResult::Failed && !interruptedRun) again.push_back(i);
   int retried = 0;
-  if (all && !again.empty() && again.size() < specs.size()) {
+  if (all && !again.empty() && again.size() < plans.size()) {
     std::printf("balance: playing the %zu failed run(s) once more\n", again.size());
     all = play(again, false);
     retried = static_cast<int>(again.size());
@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
   std::vector<RunRecord> records;
   std::map<std::string, int> failures;  // problem -> runs, after the second try
   int counted = 0, failed = 0;
-  for (size_t i = 0; i < specs.size(); ++i) {
+  for (size_t i = 0; i < plans.size(); ++i) {
     if (byIndex[i].hero == 0) continue;  // never started: stopped early or interrupted
     if (byIndex[i].outcome.result == RunResult::Failed) {
       ++failed;
@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
   }
   if (interruptedRun || (!all && counted > 0)) {
     std::fprintf(stderr, "BALANCE: interrupted after %zu of %zu runs; the report in %s is left as it was\n",
-                 records.size(), specs.size(), o.outDir.c_str());
+                 records.size(), plans.size(), o.outDir.c_str());
     return 130;
   }
   if (counted == 0) {

@@ -305,7 +305,7 @@ def mutagen(key, color, glow):
     return p
 
 
-# key, HeroType, display name, model spec, controller, hero colour, glow colour, sounds, fighting values
+# key, HeroType, display name, model figure, controller, hero colour, glow colour, sounds, fighting values
 HEROES = [
     ("Brawn", "Nulk", "Brawn", brawn, "Brawler", "#5DBB46", "#3FBF1A", ("NulkAttack", "NulkSuperAttack"),
      dict(heroHP=320, heroMoveSpeed=8.5, heroRotateSpeed=6, hasTwoAttack=True, normalAttackCount=4,
@@ -358,12 +358,12 @@ HELD = {"Stormcaller": "Rig/Hips/Torso/ArmR/HandR/Hammer", "Vanguard": "Rig/Hips
 
 
 def hero_prefab(key, spec_fn, controller):
-    spec = spec_fn()
+    figure = spec_fn()
     comps = [{"type": "HeroSkinObject"}, {"type": "Animator", "controller": "anim/controllers/Hero%s.json" % controller}]
     if key in HELD:
         comps[0]["objectInHand"] = ref(HELD[key])
     p = {"type": "Prefab"}
-    p.update(humanoid("Hero" + key, spec, comps))
+    p.update(humanoid("Hero" + key, figure, comps))
     return p
 
 
@@ -561,8 +561,8 @@ def hp_bar(name, width):
 
 def enemy_prefab(e):
     key, etype, model_fn, ctrl, distance, start, blast, bolt, vals, scale = e
-    spec = model_fn()
-    model = humanoid("Model", spec, [{"type": "Animator", "controller": "anim/controllers/Enemy%s.json" % ctrl}])
+    figure = model_fn()
+    model = humanoid("Model", figure, [{"type": "Animator", "controller": "anim/controllers/Enemy%s.json" % ctrl}])
     model["transform"] = {"position": [0, -1, 0]}
     if scale != 1.0:
         model["transform"]["scale"] = scale

@@ -31,10 +31,10 @@ def limb(prefix, mat, length, thick, kind="capsule", joint_mat=None, end=None):
     return parts
 
 
-def humanoid(name, spec, comps):
-    """spec: legLen, hipW, shoulderX, shoulderY, armLen, headY and lists of extra shapes per pivot:
+def humanoid(name, body, comps):
+    """body: legLen, hipW, shoulderX, shoulderY, armLen, headY and lists of extra shapes per pivot:
     pelvis, legL, legR, torso, head, armL, armR, handL, handR; children of HandL/HandR may be named objects."""
-    g = spec.get
+    g = body.get
     leg_l = obj("LegL", (-g("hipW"), 0, 0), children=g("legL"))
     leg_r = obj("LegR", (g("hipW"), 0, 0), children=g("legR"))
     hand_l = obj("HandL", (0, -g("armLen"), 0), children=g("handL"))

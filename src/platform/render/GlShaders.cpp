@@ -95,9 +95,9 @@ void main() {
     float direct = diffuse * mix(1.0, sun, uShadowStrength);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, N.y * 0.5 + 0.5);
     vec3 H = normalize(uToLight + V);
-    float spec = pow(max(dot(N, H), 0.0), 48.0) * 0.12 * sun;
+    float specular = pow(max(dot(N, H), 0.0), 48.0) * 0.12 * sun;
     float rim = pow(1.0 - max(dot(N, V), 0.0), 4.0) * 0.22;
-    lit = albedo * (ambient + uLightColor * direct) + uLightColor * spec + uAmbientSky * rim * (0.4 + 0.6 * sun);
+    lit = albedo * (ambient + uLightColor * direct) + uLightColor * specular + uAmbientSky * rim * (0.4 + 0.6 * sun);
   }
   lit += ToLinear(vEmission.rgb);
   vec3 display = ToDisplay(lit);
