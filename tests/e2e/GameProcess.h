@@ -25,8 +25,9 @@ inline bool ShippedSceneExists() {
 }
 
 // Arguments are ours (no user input), quoted for the shell all the same.
-inline GameRun RunGameBinary(const std::vector<std::string>& args) {
-  std::string cmd = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null '" + std::string(GAME_BINARY_PATH) + "'";
+// env: extra VAR=value words put before the command.
+inline GameRun RunGameBinary(const std::vector<std::string>& args, const std::string& env = {}) {
+  std::string cmd = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + env + " '" + std::string(GAME_BINARY_PATH) + "'";
   for (const auto& a : args) {
     std::string q = "'";
     for (char c : a) q += c == '\'' ? std::string("'\\''") : std::string(1, c);

@@ -8,7 +8,10 @@
 TEST(Soak, TheBotPlaysAHundredLevelsWithFlatMemory) {
   if (!ShippedSceneExists()) GTEST_SKIP() << "needs assets/scenes/Main.json";
   const std::string dir = FreshDataDir("soak");
-  GameRun r = RunGameBinary({"--simulate", "--autoplay", "--levels", "100", "--seed", "2024", "--data-dir", dir});
+  // The address sanitizer holds freed memory in a quarantine (256 MiB by default) before reusing it, which
+  // would read as growth; a small one keeps its use-after-free checks and lets the game's own use show.
+  GameRun r = RunGameBinary({"--simulate", "--autoplay", "--levels", "100", "--seed", "2024", "--data-dir", dir},
+                            "ASAN_OPTIONS=\"${ASAN_OPTIONS}:quarantine_size_mb=8\"");
   ASSERT_EQ(r.exitCode, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
   EXPECT_TRUE(r.Has("summary: 100 level(s) finished")) << r.Line("game: summary: ");
   EXPECT_FALSE(r.Has("runtime error")) << "undefined behaviour reported";
