@@ -12,7 +12,12 @@ GAME_REGISTER_COMPONENT(ParticleSystem)
 
 namespace {
 std::vector<ParticleSystem*>& ActiveList() {
-  static std::vector<ParticleSystem*> v;
+  // Room for every effect of a busy level, so enabling one in play does not grow the list.
+  static std::vector<ParticleSystem*> v = [] {
+    std::vector<ParticleSystem*> r;
+    r.reserve(512);
+    return r;
+  }();
   return v;
 }
 // Each system gets its own random stream, so effects never disturb the game's replayable generator.
@@ -23,7 +28,26 @@ constexpr float kTwoPi = 6.28318530717958647692f;
 
 const std::vector<ParticleSystem*>& ParticleSystem::Active() { return ActiveList(); }
 
+ParticleSystem::ParticleSystem(const ParticleSystem& o) : Component(o), ParticleSystemSettings(o) { EnsureCapacity(); }
+
 ParticleSystem::~ParticleSystem() { OnDisable(); }
+
+template <class F>
+void ParticleSystem::ForChildren(F&& f) {
+  // Recursion over the transform tree: no list is built, so playing a whole effect allocates nothing.
+  struct Walk {
+    static void Down(Transform& t, F& f) {
+      for (Transform* c : t.children()) {
+        GameObject& go = c->gameObject();
+        if (!go.activeInHierarchy()) continue;
+        for (const auto& comp : go.components())
+          if (auto* ps = dynamic_cast<ParticleSystem*>(comp.get()); ps && ps->enabled()) f(*ps);
+        Down(*c, f);
+      }
+    }
+  };
+  Walk::Down(transform(), f);
+}
 
 void ParticleSystem::Awake() {
   nextSeed = nextSeed * 1664525u + 1013904223u;
@@ -66,7 +90,22 @@ float ParticleSystem::Rand01() {
   return static_cast<float>(s >> 8) / 16777215.f;
 }
 
-void ParticleSystem::Play() {
+void ParticleSystem::Play(bool withChildren) {
+  PlaySelf();
+  if (withChildren) ForChildren([](ParticleSystem& c) { c.PlaySelf(); });
+}
+
+void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior) {
+  StopSelf(behavior);
+  if (withChildren) ForChildren([behavior](ParticleSystem& c) { c.StopSelf(behavior); });
+}
+
+void ParticleSystem::Clear(bool withChildren) {
+  ClearSelf();
+  if (withChildren) ForChildren([](ParticleSystem& c) { c.ClearSelf(); });
+}
+
+void ParticleSystem::PlaySelf() {
   if (isEmitting()) return;
   EnsureCapacity();
   rt_.playing = true;
@@ -75,13 +114,11 @@ void ParticleSystem::Play() {
   rt_.delayLeft = std::max(0.f, RandRange(startDelay));
 }
 
-void ParticleSystem::Stop(ParticleSystemStopBehavior behavior) {
+void ParticleSystem::StopSelf(ParticleSystemStopBehavior behavior) {
   rt_.emitting = false;
-  if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) Clear();
+  if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) ClearSelf();
   if (rt_.alive == 0) rt_.playing = false;
 }
-
-void ParticleSystem::Clear() { rt_.alive = 0; }
 
 void ParticleSystem::Emit(int count) {
   if (rt_.buffer.empty()) EnsureCapacity();

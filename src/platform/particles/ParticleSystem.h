@@ -1,7 +1,8 @@
 // A particle effect: emits from a shape at a rate and in bursts over its duration (once, or looping), and
-// moves, ages, sizes and colours its particles. The buffer holds maxParticles, sized once when the
-// component wakes, so simulating never allocates. ParticleSimulator advances every active system once per
-// frame; the renderer draws Active() systems' particles().
+// moves, ages, sizes and colours its particles. The buffer holds maxParticles and is sized when the effect
+// is instantiated (loaded with its scene or made from a template), active or not, so neither the first
+// burst nor simulating ever allocates. ParticleSimulator advances every active system once per frame; the
+// renderer draws Active() systems' particles() (or a canvas does, for a system marked drawnByCanvas).
 //
 // Ranges written [min, max] pick a value uniformly between them per particle ([2, 2] is always 2).
 // Shapes emit along the system's local +y: a cone opens around +y from a disc of `radius` in the x/z plane;
@@ -10,6 +11,8 @@
 //
 // isPlaying is true from Play until the emission has ended (stopped, or a non-looping duration passed) and
 // the last particle has died. Play on a system that is still emitting does nothing; otherwise it restarts.
+// Play, Stop and Clear act on the systems of the object's active descendants too (an effect built of
+// several systems under one root plays as one), unless withChildren is false.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -44,10 +47,9 @@ struct ParticleBurst {
   }
 };
 
-class ParticleSystem : public Component {
-  GAME_COMPONENT(ParticleSystem)
-
- public:
+// The serialized settings, apart from the engine state, so a copy (Instantiate) takes them whole and then
+// sizes its own buffer.
+struct ParticleSystemSettings {
   // Main.
   bool looping = true;
   bool playOnAwake = true;
@@ -80,6 +82,18 @@ class ParticleSystem : public Component {
   bool colorOverLifetimeEnabled = false;
   ColorGradient colorOverLifetime;
 
+ protected:
+  float duration_ = 5.f;
+};
+
+class ParticleSystem : public Component, public ParticleSystemSettings {
+  GAME_COMPONENT(ParticleSystem)
+
+ public:
+  ParticleSystem() = default;
+  // Takes the settings and sizes the buffer for maxParticles; the particles and play state stay behind.
+  ParticleSystem(const ParticleSystem& o);
+
   void Reflect(FieldVisitor& v) override {
     Visit(v, "duration", duration_, Range(0.05, 100000));
     Visit(v, "looping", looping);
@@ -111,9 +125,10 @@ class ParticleSystem : public Component {
     Visit(v, "colorOverLifetime", colorOverLifetime);
   }
 
-  void Play();
-  void Stop(ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting);
-  void Clear();
+  void Play(bool withChildren = true);
+  void Stop(bool withChildren = true, ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting);
+  void Stop(ParticleSystemStopBehavior behavior) { Stop(true, behavior); }
+  void Clear(bool withChildren = true);
   // Emits count particles now, whatever the emission settings (within capacity).
   void Emit(int count);
   bool isPlaying() const { return rt_.playing && (rt_.emitting || rt_.alive > 0); }
@@ -139,6 +154,11 @@ class ParticleSystem : public Component {
   // Enabled systems on active objects, in the order they were enabled.
   static const std::vector<ParticleSystem*>& Active();
 
+  // Set by a canvas graphic that draws this system in the interface pass: the 3D pass then skips it.
+  // Not saved; the graphic sets it while it is enabled.
+  bool drawnByCanvas() const { return rt_.drawnByCanvas; }
+  void SetDrawnByCanvas(bool byCanvas) { rt_.drawnByCanvas = byCanvas; }
+
  private:
   // Per-particle values the renderer does not need; same index as buffer_.
   struct Extra {
@@ -148,13 +168,18 @@ class ParticleSystem : public Component {
     float angularVelocity;
   };
   void EnsureCapacity();
+  void PlaySelf();
+  void StopSelf(ParticleSystemStopBehavior behavior);
+  void ClearSelf() { rt_.alive = 0; }
+  // Calls f on the systems of every active descendant object, depth first in hierarchy order.
+  template <class F>
+  void ForChildren(F&& f);
   void EmitAt(float age);
   void Kill(size_t i);
   float Rand01();
   float RandRange(const glm::vec2& r) { return r.x + (r.y - r.x) * Rand01(); }
   void ShapeSample(glm::vec3& position, glm::vec3& direction);
 
-  float duration_ = 5.f;
   // The particle buffers and play state; a copy (Instantiate) starts with none of it.
   struct Runtime {
     std::vector<Particle> buffer;  // capacity maxParticles, the first `alive` are live
@@ -166,6 +191,7 @@ class ParticleSystem : public Component {
     float delayLeft = 0.f;  // start delay still to wait
     uint32_t rng = 0;
     int activeIndex = -1;
+    bool drawnByCanvas = false;
     Runtime() = default;
     Runtime(const Runtime&) {}
     Runtime& operator=(const Runtime&) { return *this; }

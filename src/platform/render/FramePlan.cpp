@@ -150,10 +150,23 @@ void FramePlanner::Build(FramePlan& plan, int widthPx, int heightPx) {
     }
   }
 
+  // Room for every particle the active systems could hold at once, so the first big burst of an effect
+  // finds the list already long enough (it grows when a system is enabled, never while one plays).
+  size_t most = 0, draws = BillboardBatch::All().size();
+  for (const ParticleSystem* ps : ParticleSystem::Active())
+    if (!ps->drawnByCanvas()) {
+      most += ps->capacity();
+      ++draws;
+    }
+  for (const BillboardBatch* b : BillboardBatch::All()) most += b->billboards.size();
+  if (plan.billboards.capacity() < most) plan.billboards.reserve(most + most / 2);
+  if (plan.billboardDraws.capacity() < draws) plan.billboardDraws.reserve(draws + draws / 2);
+
   // Particle systems, read in place: one instanced draw per system that has live particles in view.
+  // Those a canvas draws are left to it.
   for (const ParticleSystem* ps : ParticleSystem::Active()) {
     const size_t n = ps->aliveCount();
-    if (n == 0) continue;
+    if (n == 0 || ps->drawnByCanvas()) continue;
     const Particle* p = ps->particles();
     const auto first = static_cast<uint32_t>(plan.billboards.size());
     for (size_t i = 0; i < n; ++i) {

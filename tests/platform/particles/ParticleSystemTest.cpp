@@ -300,3 +300,64 @@ TEST(ParticleSystem, ACopyOfAPlayingEffectStartsEmptyAndTheTemplateNeverRuns) {
   fx.world.Step(kFrame);
   EXPECT_EQ(std::count(ParticleSystem::Active().begin(), ParticleSystem::Active().end(), t), 0);
 }
+
+// An effect made of several systems under one root: the root's Play, Stop and Clear reach the systems of its
+// active descendants (at any depth) and leave out inactive ones, disabled ones and, withChildren false, all.
+TEST(ParticleSystem, PlayStopAndClearReachTheChildSystems) {
+  Fx fx;
+  ParticleSystem* root = fx.System("root");
+  ParticleSystem* child = fx.System("child");
+  ParticleSystem* grandchild = fx.System("grandchild");
+  ParticleSystem* hidden = fx.System("hidden");
+  ParticleSystem* disabled = fx.System("disabled");
+  ParticleSystem* stranger = fx.System("stranger");
+  child->transform().SetParent(&root->transform(), false);
+  // A plain object between the root and a system does not stop the walk.
+  GameObject* holder = fx.world.scene().CreateGameObject("holder", &child->transform());
+  grandchild->transform().SetParent(&holder->transform(), false);
+  hidden->transform().SetParent(&root->transform(), false);
+  hidden->gameObject().SetActive(false);
+  disabled->transform().SetParent(&root->transform(), false);
+  disabled->SetEnabled(false);
+  for (ParticleSystem* s : {root, child, grandchild, hidden, disabled, stranger}) {
+    s->looping = true;
+    s->rateOverTime = 30.f;
+    s->startLifetime = {10.f, 10.f};
+  }
+
+  root->Play(false);
+  EXPECT_TRUE(root->isEmitting());
+  EXPECT_FALSE(child->isEmitting()) << "withChildren false plays the root alone";
+  root->Stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);
+
+  root->Play();
+  for (ParticleSystem* s : {root, child, grandchild}) EXPECT_TRUE(s->isEmitting()) << s->gameObject().name;
+  for (ParticleSystem* s : {hidden, disabled, stranger}) EXPECT_FALSE(s->isPlaying()) << s->gameObject().name;
+  fx.world.Advance(0.5f, kFrame);
+  for (ParticleSystem* s : {root, child, grandchild}) EXPECT_NEAR(double(s->aliveCount()), 15.0, 1.0) << s->gameObject().name;
+
+  child->Stop();  // from the middle: its own subtree only
+  EXPECT_TRUE(root->isEmitting());
+  EXPECT_FALSE(child->isEmitting());
+  EXPECT_FALSE(grandchild->isEmitting());
+  EXPECT_TRUE(grandchild->isPlaying()) << "stopping emission lets the particles live";
+
+  root->Play();
+  root->Stop();
+  for (ParticleSystem* s : {root, child, grandchild}) {
+    EXPECT_FALSE(s->isEmitting()) << s->gameObject().name;
+    EXPECT_GT(s->aliveCount(), 0u) << s->gameObject().name;
+  }
+  root->Clear();
+  for (ParticleSystem* s : {root, child, grandchild}) EXPECT_EQ(s->aliveCount(), 0u) << s->gameObject().name;
+  fx.world.Step(kFrame);
+  for (ParticleSystem* s : {root, child, grandchild}) EXPECT_FALSE(s->isPlaying()) << s->gameObject().name;
+
+  root->Play();
+  fx.world.Advance(0.2f, kFrame);
+  root->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+  for (ParticleSystem* s : {root, child, grandchild}) {
+    EXPECT_EQ(s->aliveCount(), 0u) << s->gameObject().name;
+    EXPECT_FALSE(s->isPlaying()) << s->gameObject().name;
+  }
+}

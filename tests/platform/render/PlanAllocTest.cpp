@@ -1,0 +1,50 @@
+// Heap allocations of the frame plan, counted by replacing operator new for this test binary: an effect's
+// first big burst, long after it was enabled, finds the plan's sprite list already long enough.
+#include <gtest/gtest.h>
+
+#include "../../../bench/AllocCounter.h"
+#include "platform/core/FrameLoop.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/particles/ParticleSimulator.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Camera.h"
+#include "platform/render/NullRenderer.h"
+
+TEST(PlanAllocations, TheFirstBurstOfAnEnabledEffectGrowsNoListOfThePlan) {
+  Time::Reset();
+  Scene scene;
+  FrameLoop loop(scene);
+  ParticleSimulator particles;
+  NullRenderer renderer{540, 960};
+  loop.AddService(&particles);
+  loop.AddService(&renderer);
+  GameObject* cam = scene.CreateGameObject("Camera");
+  cam->tag = "MainCamera";
+  cam->transform().SetPosition({0, 10, -20});
+  cam->transform().LookAt({0, 0, 0});
+  cam->AddComponent<Camera>();
+  // A super attack: 300 sparks at once, half a second after the effect is enabled and playing.
+  GameObject* fx = scene.CreateGameObject("Super");
+  ParticleSystem* s = fx->AddComponent<ParticleSystem>();
+  s->playOnAwake = false;
+  s->looping = false;
+  s->rateOverTime = 0.f;
+  s->maxParticles = 300;
+  s->startSpeed = {0.f, 1.f};
+  s->startLifetime = {1.f, 1.f};
+  ParticleBurst b;
+  b.time = 0.5f;
+  b.count = 300;
+  s->bursts = {b};
+  s->Play();
+  auto frame = [&] { loop.Tick(1.f / 60.f, 1.f / 60.f); };
+  for (int i = 0; i < 5; ++i) frame();
+  ASSERT_EQ(renderer.lastPlan().billboards.size(), 0u);
+
+  const uint64_t before = AllocCounter::Allocations();
+  for (int i = 0; i < 40; ++i) frame();
+  const uint64_t allocations = AllocCounter::Allocations() - before;
+  EXPECT_EQ(renderer.lastPlan().billboards.size(), 300u) << "the burst is in view";
+  EXPECT_EQ(allocations, 0u) << "frames through the first burst";
+}
