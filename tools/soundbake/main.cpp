@@ -1,4 +1,7 @@
-// tool_soundbake <patch-dir> <out-dir>: renders every *.patch in patch-dir to <out-dir>/<name>.wav.
+// tool_soundbake: renders sound patches to 16-bit mono WAV files stamped with their patch's digest, which
+// the game's patch loader reads instead of synthesising at start-up.
+//   tool_soundbake <patch-dir> <out-dir>      every *.patch of patch-dir to out-dir/<name>.wav
+//   tool_soundbake <file.patch> <out.wav>     one patch (the build bakes each patch on its own this way)
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -7,21 +10,40 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/SoundPatch.h"
-#include "platform/audio/WavFile.h"
+#include "platform/audio/BakedSounds.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+bool BakeOne(const fs::path& patch, const fs::path& wav) {
+  std::ifstream f(patch, std::ios::binary);
+  std::stringstream text;
+  text << f.rdbuf();
+  std::vector<std::string> errors;
+  float seconds = 0.f;
+  if (!f) errors.push_back("cannot be read; check the path");
+  else if (BakedSounds::Bake(text.str(), wav.string(), errors, &seconds)) {
+    std::printf("soundbake: %s -> %s (%.3f s)\n", patch.filename().string().c_str(), wav.string().c_str(),
+                static_cast<double>(seconds));
+    return true;
+  }
+  for (const std::string& e : errors) std::fprintf(stderr, "SOUNDBAKE: %s: %s\n", patch.string().c_str(), e.c_str());
+  return false;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: tool_soundbake <patch-dir> <out-dir>\n"
-                         "renders every *.patch file of patch-dir to out-dir/<name>.wav (16-bit mono)\n");
+                         "       tool_soundbake <file.patch> <out.wav>\n"
+                         "renders patches to 16-bit mono WAV files that the game loads in their place\n");
     return 2;
   }
   const fs::path in = argv[1], out = argv[2];
   std::error_code ec;
+  if (fs::is_regular_file(in, ec)) return BakeOne(in, out) ? 0 : 1;
   if (!fs::is_directory(in, ec)) {
-    std::fprintf(stderr, "SOUNDBAKE: %s is not a folder; give the folder that holds the .patch files\n", argv[1]);
+    std::fprintf(stderr, "SOUNDBAKE: %s is neither a .patch file nor a folder of them\n", argv[1]);
     return 2;
   }
   fs::create_directories(out, ec);
@@ -35,28 +57,8 @@ int main(int argc, char** argv) {
   std::sort(patches.begin(), patches.end());
   int failed = 0, written = 0;
   for (const fs::path& p : patches) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream text;
-    text << f.rdbuf();
-    SoundPatch patch;
-    std::vector<std::string> errors;
-    if (!f || !SoundPatch::Parse(text.str(), patch, errors)) {
-      if (!f) errors.push_back("cannot be read");
-      for (const std::string& e : errors) std::fprintf(stderr, "SOUNDBAKE: %s: %s\n", p.string().c_str(), e.c_str());
-      ++failed;
-      continue;
-    }
-    const std::vector<float> samples = patch.Render();
-    const fs::path target = out / (p.stem().string() + ".wav");
-    std::string error;
-    if (!WavFile::Write(target.string(), samples, 1, patch.sampleRate, error)) {
-      std::fprintf(stderr, "SOUNDBAKE: %s: %s\n", target.string().c_str(), error.c_str());
-      ++failed;
-      continue;
-    }
-    std::printf("soundbake: %s -> %s (%.3f s)\n", p.filename().string().c_str(), target.string().c_str(),
-                static_cast<double>(samples.size()) / patch.sampleRate);
-    ++written;
+    if (BakeOne(p, out / (p.stem().string() + ".wav"))) ++written;
+    else ++failed;
   }
   std::printf("soundbake: %d clip(s) written, %d failed\n", written, failed);
   return failed ? 1 : 0;

@@ -1,4 +1,5 @@
-// Clip decoding (libsndfile from memory), patch rendering, buffer upload, and the asset loaders for sounds.
+// Clip decoding (libsndfile from memory), patch loading (baked, else rendered), buffer upload, and the asset
+// loaders for sounds.
 #include "platform/audio/AudioClip.h"
 
 #include <AL/al.h>
@@ -11,6 +12,7 @@
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/BakedSounds.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundPatch.h"
 #include "platform/core/Assert.h"
@@ -57,12 +59,17 @@ std::unique_ptr<Asset> LoadSoundFile(const std::string& path, LoadContext& ctx) 
 std::unique_ptr<Asset> LoadPatchFile(const std::string& path, LoadContext& ctx) {
   std::string text;
   if (!ctx.ReadBytes(text)) return nullptr;
+  // The build renders every patch ahead of time; synthesising here costs the start-up hundreds of ms.
+  std::string why;
+  if (std::unique_ptr<AudioClip> baked = BakedSounds::Load(path, text, why)) return baked;
   SoundPatch patch;
   std::vector<std::string> errors;
   if (!SoundPatch::Parse(text, patch, errors)) {
     for (const std::string& e : errors) ctx.Error("", "", e);
     return nullptr;
   }
+  Log::Write("AUDIO: %s: %s; synthesising it at load instead (slower start-up); build the bake_sounds target "
+             "to bake it again", path.c_str(), why.c_str());
   const std::vector<float> samples = patch.Render();
   return AudioClip::FromFloats(path, samples.data(), samples.size(), 1, patch.sampleRate);
 }

@@ -10,7 +10,7 @@
 
 namespace WavFile {
 bool Write(const std::string& path, const std::vector<float>& interleaved, int channels, int sampleRate,
-           std::string& error) {
+           std::string& error, const std::string& comment) {
   if (channels < 1 || sampleRate < 1 || interleaved.size() % static_cast<size_t>(channels) != 0) {
     error = "samples do not fill whole frames";
     return false;
@@ -23,6 +23,14 @@ bool Write(const std::string& path, const std::vector<float>& interleaved, int c
   SNDFILE* sf = sf_open(temp.c_str(), SFM_WRITE, &info);
   if (!sf) {
     error = sf_strerror(nullptr);
+    return false;
+  }
+  // Set before any sample, so the text chunk lands ahead of the data and a reader finds it on open.
+  if (!comment.empty() && sf_set_string(sf, SF_STR_COMMENT, comment.c_str()) != 0) {
+    error = sf_strerror(sf);
+    sf_close(sf);
+    std::error_code ec;
+    std::filesystem::remove(temp, ec);
     return false;
   }
   std::vector<short> pcm(interleaved.size());

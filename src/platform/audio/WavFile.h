@@ -5,7 +5,8 @@
 
 namespace WavFile {
 // Writes interleaved floats in -1..1 (clamped) through a temporary file renamed into place, so a reader
-// never sees half a file. False, with the reason in `error`, when it cannot be written.
+// never sees half a file. A non-empty comment is stored in the file's text chunk. False, with the reason
+// in `error`, when it cannot be written.
 bool Write(const std::string& path, const std::vector<float>& interleaved, int channels, int sampleRate,
-           std::string& error);
+           std::string& error, const std::string& comment = {});
 }  // namespace WavFile

@@ -1,0 +1,110 @@
+// Baking patches to WAV and reading them back: libsndfile both ways, the patch digest in the comment.
+#include "platform/audio/BakedSounds.h"
+
+#include <sndfile.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/SoundPatch.h"
+#include "platform/audio/WavFile.h"
+
+namespace {
+// The build names its bake folder (one per build folder, so two builds never read each other's files).
+#ifdef GAME_BAKED_SOUNDS_DIR
+constexpr const char* kBuildFolder = GAME_BAKED_SOUNDS_DIR;
+#else
+constexpr const char* kBuildFolder = "";
+#endif
+
+std::string& CurrentFolder() {
+  static std::string folder = kBuildFolder;
+  return folder;
+}
+
+std::string Stamp(std::string_view patchText) { return "patch " + BakedSounds::Digest(patchText); }
+}  // namespace
+
+namespace BakedSounds {
+
+const std::string& DefaultFolder() {
+  static const std::string folder = kBuildFolder;
+  return folder;
+}
+
+const std::string& Folder() { return CurrentFolder(); }
+void SetFolder(std::string folder) { CurrentFolder() = std::move(folder); }
+
+std::string WavPathFor(std::string_view patchPath) {
+  if (CurrentFolder().empty()) return {};
+  std::filesystem::path p = std::filesystem::path(CurrentFolder()) / std::filesystem::path(patchPath);
+  p.replace_extension(".wav");
+  return p.string();
+}
+
+std::string Digest(std::string_view patchText) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : patchText) h = (h ^ c) * 1099511628211ull;
+  char hex[17];
+  std::snprintf(hex, sizeof(hex), "%016llx", static_cast<unsigned long long>(h));
+  return hex;
+}
+
+bool Bake(std::string_view patchText, const std::string& wavPath, std::vector<std::string>& errors, float* seconds) {
+  SoundPatch patch;
+  if (!SoundPatch::Parse(patchText, patch, errors)) return false;
+  const std::vector<float> samples = patch.Render();
+  std::error_code ec;
+  const std::filesystem::path parent = std::filesystem::path(wavPath).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  std::string error;
+  if (!WavFile::Write(wavPath, samples, 1, patch.sampleRate, error, Stamp(patchText))) {
+    errors.push_back(wavPath + ": " + error);
+    return false;
+  }
+  if (seconds) *seconds = static_cast<float>(samples.size()) / static_cast<float>(patch.sampleRate);
+  return true;
+}
+
+std::unique_ptr<AudioClip> Load(const std::string& patchPath, std::string_view patchText, std::string& why) {
+  const std::string wav = WavPathFor(patchPath);
+  if (wav.empty()) {
+    why = "this build bakes no sounds";
+    return nullptr;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(wav, ec)) {
+    why = "no baked WAV at " + wav;
+    return nullptr;
+  }
+  SF_INFO info{};
+  SNDFILE* sf = sf_open(wav.c_str(), SFM_READ, &info);
+  if (!sf) {
+    why = "the baked WAV " + wav + " cannot be read (" + sf_strerror(nullptr) + ")";
+    return nullptr;
+  }
+  const char* stamp = sf_get_string(sf, SF_STR_COMMENT);
+  if (!stamp || Stamp(patchText) != stamp) {
+    sf_close(sf);
+    why = "the baked WAV " + wav + " is older than the patch (it was baked from other text)";
+    return nullptr;
+  }
+  // Only what the baker writes is taken: 16-bit mono PCM, so reading it is a copy.
+  if (info.channels != 1 || (info.format & SF_FORMAT_SUBMASK) != SF_FORMAT_PCM_16 || info.frames <= 0 ||
+      info.samplerate < 8000 || info.samplerate > 192000) {
+    sf_close(sf);
+    why = "the baked WAV " + wav + " is not the baker's 16-bit mono PCM";
+    return nullptr;
+  }
+  std::vector<int16_t> pcm(static_cast<size_t>(info.frames));
+  const sf_count_t got = sf_readf_short(sf, pcm.data(), info.frames);
+  sf_close(sf);
+  if (got != info.frames) {
+    why = "the baked WAV " + wav + " is cut short";
+    return nullptr;
+  }
+  return AudioClip::FromSamples(patchPath, std::move(pcm), 1, info.samplerate);
+}
+
+}  // namespace BakedSounds
