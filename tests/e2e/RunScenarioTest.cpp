@@ -1,0 +1,186 @@
+// Whole runs of the shipped game in one process, played only through the screen: the bot or a test
+// finger on the real buttons and the joystick, on a fresh profile in a file-backed preference store.
+// What the player does differently from the bot (standing still in a fight, walking to a mutagen box,
+// opening the hero panels and the settings) the test does with its own finger; nothing calls game code
+// to win, lose or save. Each scenario ends with the platform's stop and checks that the torn-down scene
+// left no static event subscribed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/GameProcess.h"
+#include "e2e/RunWatch.h"
+#include "e2e/ShippedGame.h"
+#include "platform/anim/Animator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "player/PlayerController.h"
+#include "presentation/SoundManager.h"
+#include "presentation/VibrationController.h"
+#include "profile/Hero.h"
+#include "profile/SkinsStorage.h"
+#include "rewards/MutagenBoxController.h"
+#include "rewards/MutatorController.h"
+#include "ui/GamePanelController.h"
+#include "ui/HeroInfoController.h"
+#include "ui/HeroViewer.h"
+#include "ui/HeroesPanelController.h"
+#include "ui/InfoBarController.h"
+#include "ui/MainPanelController.h"
+#include "ui/MutatorBoxPanelController.h"
+#include "ui/ResultPanelController.h"
+#include "world/WorldGenerator.h"
+
+namespace {
+
+using e2e::LiveProfile;
+
+// The screens and the characters the scenarios look at, found once the scene has loaded.
+struct Screens {
+  MainPanelController* main = nullptr;
+  GamePanelController* game = nullptr;
+  ResultPanelController* result = nullptr;
+  MutatorBoxPanelController* mutagen = nullptr;
+  HeroesPanelController* heroes = nullptr;
+  HeroInfoController* heroInfo = nullptr;
+  InfoBarController* infoBar = nullptr;
+  PlayerController* player = nullptr;
+  WorldGenerator* generator = nullptr;
+  MutatorController* mutator = nullptr;
+
+  explicit Screens(ShippedGame& g)
+      : main(g.Find<MainPanelController>()),
+        game(g.Find<GamePanelController>()),
+        result(g.Find<ResultPanelController>()),
+        mutagen(g.Find<MutatorBoxPanelController>()),
+        heroes(g.Find<HeroesPanelController>()),
+        heroInfo(g.Find<HeroInfoController>()),
+        infoBar(g.Find<InfoBarController>()),
+        player(g.Find<PlayerController>()),
+        generator(g.Find<WorldGenerator>()),
+        mutator(g.Find<MutatorController>()) {}
+  bool complete() const {
+    return main && game && result && mutagen && heroes && heroInfo && infoBar && player && generator && mutator;
+  }
+  // The main panel with its play button: the profile has loaded and the mutation room waits.
+  bool Menu() const { return ShippedGame::PanelShown(main) && ShippedGame::Shown(main->tapToPlayButton.Get()); }
+  bool Result() const { return ShippedGame::PanelShown(result); }
+  bool Defeat() const { return Result() && ShippedGame::Shown(result->restartButton.Get()); }
+};
+
+std::vector<LevelResult> Results(std::initializer_list<LevelResult> r) { return r; }
+
+// The rooms of the level on the ground now.
+std::vector<Ref<PlatformController>> Rooms(const WorldGenerator& gen) { return gen.platforms; }
+
+// Whether the hero model's animator plays the state.
+bool Plays(const PlayerController& p, const char* state) {
+  const Animator* a = p.AnimatorController();
+  return a && a->GetCurrentStateInfo().IsName(state) && !a->IsInTransition();
+}
+
+const Hero* CatalogueHero(const PlayerController& p, HeroType type) {
+  return p.skinsStorageSO ? p.skinsStorageSO->GetHeroByType(type) : nullptr;
+}
+
+class RunScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ShippedSceneExists()) GTEST_SKIP() << "needs assets/scenes/Main.json";
+    // Each scenario stands for a fresh process, whose feedback switches start on.
+    SoundManager::CanPlayMusic = SoundManager::CanPlaySounds = VibrationController::CanVibration = true;
+  }
+};
+
+}  // namespace
+
+// The hero stands still where the first battle caught it and falls; the result panel shows the defeat;
+// restart prepares the same level again on a new layout with the hero whole, and the bot then wins it.
+TEST_F(RunScenario, ADefeatThenRestartPreparesTheLevelAgainAndItIsWon) {
+  const std::string dir = FreshDataDir("defeat_restart");
+  ShippedGame g(dir, 2);
+  ASSERT_TRUE(g.loaded()) << g.loadErrors();
+  Screens s(g);
+  ASSERT_TRUE(s.complete()) << "a screen or the player is missing from the scene";
+  RunWatch w(g);
+
+  g.BotPlays(true);
+  ASSERT_TRUE(g.AdvanceUntil([&] { return w.battles >= 1; }, 60)) << "the bot never reached a battle";
+  g.BotPlays(false);
+  ASSERT_TRUE(g.AdvanceUntil([&] { return s.Result(); }, 150))
+      << "standing still in the first battle for 150 s neither killed the hero nor won; hero health "
+      << s.player->playerHP;
+  const float shownAt = g.seconds();
+
+  // The defeat, as the panel and the profile show it.
+  EXPECT_EQ(w.deaths, 1);
+  EXPECT_EQ(w.finishes, Results({LevelResult::Defeat}));
+  EXPECT_GE(shownAt - w.lastDeathAt, 1.f - 1e-3f) << "the result came sooner than a second after the death";
+  EXPECT_LT(shownAt - w.lastDeathAt, 1.2f);
+  EXPECT_TRUE(s.Defeat());
+  EXPECT_TRUE(ShippedGame::Shown(s.result->loseContainer.Get()));
+  EXPECT_FALSE(ShippedGame::Shown(s.result->winContainer.Get()));
+  EXPECT_FALSE(ShippedGame::Shown(s.result->rewardContainer.Get()));
+  EXPECT_EQ(s.player->playerHP, 0);
+  EXPECT_FALSE(s.player->canMove);
+  EXPECT_TRUE(Plays(*s.player, "Die"));
+  const Player* p = LiveProfile(g);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->LastLevelResult, LevelResult::Defeat);
+  EXPECT_EQ(p->PlayerCurrentMission(), 1);
+  EXPECT_EQ(p->PlayerAllMission(), 1);
+  EXPECT_EQ(p->FindHero(HeroType::Nulk)->GetHeroProgress(), 0);
+
+  // Restart, tapped on the panel's button.
+  const std::vector<Ref<PlatformController>> before = Rooms(*s.generator);
+  const int prepares = w.prepares;
+  g.Tap(s.result->restartButton.Get());
+  EXPECT_EQ(w.prepares, prepares + 1) << "the restart button did not prepare the level";
+  ASSERT_TRUE(g.AdvanceUntil([&] { return w.starts >= 2; }, 5)) << "the restarted level never started";
+  g.Advance(0.5f);  // the health bar's refill tween
+  for (const auto& room : before) EXPECT_FALSE(room) << "a room of the lost level is still there";
+  const std::vector<Ref<PlatformController>> after = Rooms(*s.generator);
+  ASSERT_GE(after.size(), 3u);
+  for (const auto& room : after) EXPECT_TRUE(room);
+  EXPECT_TRUE(ShippedGame::PanelShown(s.game));
+  EXPECT_FALSE(s.Result());
+  ASSERT_NE(s.player->ConcreteHero(), nullptr);
+  EXPECT_EQ(s.player->ConcreteHero()->heroType, HeroType::Nulk);
+  EXPECT_EQ(s.player->playerHP, s.player->ConcreteHero()->heroHP);
+  EXPECT_FLOAT_EQ(s.player->playerHPSlider->value(), 1.f);
+  EXPECT_TRUE(ShippedGame::Shown(s.player->playerHPSlider.Get())) << "the bars stay hidden after the restart";
+  EXPECT_TRUE(Plays(*s.player, "Locomotion")) << "the hero did not get up (Restore)";
+  EXPECT_TRUE(s.player->canMove);
+  // A restart plays the same level with the same hero and counts no new start from the mutation room.
+  EXPECT_EQ(p->PlayerCurrentMission(), 1);
+  EXPECT_EQ(p->PlayerAllMission(), 1);
+  EXPECT_EQ(p->GetCurrentHero(), HeroType::Nulk);
+
+  // The bot plays it again, to a victory on the same run.
+  g.BotPlays(true);
+  ASSERT_TRUE(g.AdvanceUntil([&] { return w.finishes.size() >= 2; }, 150)) << "the restarted level never ended";
+  EXPECT_EQ(w.finishes, Results({LevelResult::Defeat, LevelResult::Victory}));
+  EXPECT_EQ(w.deaths, 1);
+  EXPECT_TRUE(s.Result() && !s.Defeat());
+  EXPECT_TRUE(ShippedGame::Shown(s.result->winContainer.Get()));
+  EXPECT_EQ(p->PlayerCurrentMission(), 2);
+  EXPECT_EQ(p->FindHero(HeroType::Nulk)->GetHeroProgress(), 1);
+  ASSERT_TRUE(g.AdvanceUntil([&] { return s.Menu(); }, 10)) << "the menu button did not lead back to the menu";
+  EXPECT_EQ(p->PlayerCoins(), 1000);
+
+  // Both tries report level 1: the defeat, then the victory.
+  std::vector<std::string> reports;
+  for (const auto& r : e2e::Reports(dir)) reports.push_back(r.event + " " + r.level + " " + r.result);
+  EXPECT_EQ(reports, (std::vector<std::string>{"level_start 1 ", "level_finish 1 defeat", "level_start 1 ",
+                                               "level_finish 1 victory"}));
+
+  w.Detach();
+  const auto left = g.Stop();
+  EXPECT_TRUE(left.empty()) << "events still subscribed after the stop: " << left.size();
+  const auto stored = e2e::StoredProfile(dir);
+  EXPECT_EQ(stored.value("playerCurrentMission", 0), 2) << stored.dump();
+  EXPECT_EQ(stored.value("playerCoins", 0), 1000) << stored.dump();
+}
