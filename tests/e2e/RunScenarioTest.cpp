@@ -13,6 +13,7 @@
 #include "e2e/RunWatch.h"
 #include "e2e/ShippedGame.h"
 #include "platform/anim/Animator.h"
+#include "platform/physics/Collider.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -183,4 +184,105 @@ TEST_F(RunScenario, ADefeatThenRestartPreparesTheLevelAgainAndItIsWon) {
   const auto stored = e2e::StoredProfile(dir);
   EXPECT_EQ(stored.value("playerCurrentMission", 0), 2) << stored.dump();
   EXPECT_EQ(stored.value("playerCoins", 0), 1000) << stored.dump();
+}
+
+// A mutagen box in the first room: once the fight there is over the player walks into it; the carried
+// hero is owned and next at once, the overlay shows it, the level is won; the mutation room shows its
+// mutagen, the mutation turns the hero into it, and the next level is played and won as that hero.
+TEST_F(RunScenario, AMutagenPickedUpMakesTheNextLevelPlayedAsItsHero) {
+  const std::string dir = FreshDataDir("mutagen");
+  // Seed 12 lays the first level out as a start room, a room with a mutagen box, the finish.
+  ShippedGame g(dir, 12);
+  ASSERT_TRUE(g.loaded()) << g.loadErrors();
+  Screens s(g);
+  ASSERT_TRUE(s.complete()) << "a screen or the player is missing from the scene";
+  RunWatch w(g);
+
+  g.BotPlays(true);
+  ASSERT_TRUE(g.AdvanceUntil([&] { return w.starts >= 1; }, 30)) << "the first level never started";
+  MutagenBoxController* box = nullptr;
+  int boxRoom = -1;
+  for (size_t i = 0; i < s.generator->platforms.size() && !box; ++i)
+    if (PlatformController* room = s.generator->platforms[i].Get())
+      if ((box = room->gameObject().GetComponentInChildren<MutagenBoxController>(true))) boxRoom = static_cast<int>(i);
+  ASSERT_NE(box, nullptr) << "seed 12 no longer lays out a mutagen box in level 1 (the rooms or the generator "
+                             "changed): pick a seed whose layout has one";
+  ASSERT_GE(boxRoom, 1);
+  const HeroType carried = box->nextHero;
+  ASSERT_NE(carried, HeroType::None);
+  ASSERT_NE(carried, HeroType::Nulk) << "a box never carries the hero of the level being built";
+  const Player* p = LiveProfile(g);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->FindHero(carried), nullptr);
+  const Hero* hero = CatalogueHero(*s.player, carried);
+  ASSERT_NE(hero, nullptr);
+
+  // Rooms before it are regular rooms fought through in order: its own fight is the boxRoom-th.
+  ASSERT_TRUE(g.AdvanceUntil([&] { return w.battlesWon >= boxRoom; }, 120)) << "the box's room was never cleared";
+  ASSERT_EQ(s.generator->activePlatformNumber, boxRoom);
+  g.BotPlays(false);
+  const bool opened = g.AdvanceUntil(
+      [&] {
+        const glm::vec3 d = box->transform().position() - s.player->transform().position();
+        g.HoldStick({d.x, d.z});
+        return ShippedGame::PanelShown(s.mutagen);
+      },
+      20);
+  g.HoldStick({0.f, 0.f});
+  ASSERT_TRUE(opened) << "walking to the box for 20 s never opened it";
+
+  // Owned and next from the moment of the touch, before the level ends; the hero stops for the overlay.
+  ASSERT_NE(p->FindHero(carried), nullptr);
+  EXPECT_EQ(p->FindHero(carried)->GetHeroLevel(), 1);
+  EXPECT_EQ(p->GetNextHero(), carried);
+  EXPECT_EQ(p->GetCurrentHero(), HeroType::Nulk);
+  EXPECT_FALSE(s.player->canMove);
+  EXPECT_TRUE(ShippedGame::PanelShown(s.game)) << "the overlay stands over the game panel";
+  EXPECT_EQ(s.mutagen->nextHeroText->text, hero->heroName);
+  EXPECT_FALSE(ShippedGame::Shown(box->boxTransform.Get()));
+  EXPECT_FALSE(box->triggerCollider->enabled());
+
+  // The bot confirms the find and wins the level.
+  g.BotPlays(true);
+  ASSERT_TRUE(g.AdvanceUntil([&] { return w.finishes.size() >= 1; }, 150)) << "the level with the box never ended";
+  EXPECT_EQ(w.finishes, Results({LevelResult::Victory}));
+  EXPECT_EQ(p->GetNextHero(), carried);
+  EXPECT_EQ(p->FindHero(HeroType::Nulk)->GetHeroProgress(), 1) << "the level was won as Nulk";
+  EXPECT_EQ(p->FindHero(carried)->GetHeroProgress(), 0);
+
+  // The mutation room shows the carried hero's mutagen, and only it.
+  ASSERT_TRUE(g.AdvanceUntil([&] { return s.Menu(); }, 10)) << "no way back to the mutation room";
+  g.Step();  // the machine's old model goes at the end of the frame it was replaced in
+  Transform* element = s.mutator->elementContainer.Get();
+  ASSERT_NE(element, nullptr);
+  ASSERT_EQ(element->childCount(), 1u);
+  ASSERT_NE(hero->GetMutagenPrefab(), nullptr);
+  EXPECT_EQ(element->GetChild(0)->gameObject().name, hero->GetMutagenPrefab()->name);
+
+  // The mutation turns the player into it, and the next level is played as it.
+  ASSERT_TRUE(g.AdvanceUntil([&] { return w.starts >= 2; }, 30)) << "the next level never started";
+  ASSERT_NE(s.player->ConcreteHero(), nullptr);
+  EXPECT_EQ(s.player->ConcreteHero()->heroType, carried);
+  EXPECT_EQ(s.player->playerHP, hero->heroHP);
+  EXPECT_EQ(p->GetCurrentHero(), carried);
+  EXPECT_EQ(p->PlayerAllMission(), 2);
+  ASSERT_TRUE(g.AdvanceUntil([&] { return w.finishes.size() >= 2; }, 150)) << "the level as the new hero never ended";
+  EXPECT_EQ(w.finishes, Results({LevelResult::Victory, LevelResult::Victory}));
+  EXPECT_EQ(p->FindHero(carried)->GetHeroProgress(), 1);
+  EXPECT_EQ(p->FindHero(HeroType::Nulk)->GetHeroProgress(), 1);
+
+  // The next start finds it so.
+  w.Detach();
+  const auto left = g.Stop();
+  EXPECT_TRUE(left.empty()) << "events still subscribed after the stop: " << left.size();
+  const auto stored = e2e::StoredProfile(dir);
+  EXPECT_EQ(stored.value("currentHero", 0), static_cast<int>(carried)) << stored.dump();
+  EXPECT_EQ(stored.value("nextHero", 0), static_cast<int>(carried)) << stored.dump();
+  EXPECT_EQ(stored.value("playerCurrentMission", 0), 3) << stored.dump();
+  const nlohmann::json* entry = e2e::StoredHero(stored, carried);
+  ASSERT_NE(entry, nullptr) << stored.dump();
+  EXPECT_EQ(entry->value("heroProgress", -1), 1);
+  // Owned heroes keep the order in which they became owned.
+  EXPECT_EQ(stored["playerAvailableHeroes"][0].value("heroType", 0), static_cast<int>(HeroType::Nulk));
+  EXPECT_EQ(stored["playerAvailableHeroes"][1].value("heroType", 0), static_cast<int>(carried));
 }
