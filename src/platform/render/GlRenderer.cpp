@@ -153,6 +153,7 @@ GlRenderer::GlRenderer(int widthPx, int heightPx, int msaaSamples) {
 
 GlRenderer::~GlRenderer() {
   if (!glGetString(GL_VERSION)) return;  // the context went first: the GL objects went with it
+  if (frameFence_) glDeleteSync(static_cast<GLsync>(frameFence_));
   DestroyTargets();
   for (GpuMesh& g : meshes_) {
     if (g.vao) glDeleteVertexArrays(1, &g.vao);
@@ -445,6 +446,12 @@ bool GlRenderer::BeginOverlay() {
   return true;
 }
 
+bool GlRenderer::BeginWorldPass() {
+  // The overlay's state over the scene's colour and depth (both still bound): a world pass may test
+  // against the scene's depth but never writes it.
+  return BeginOverlay();
+}
+
 void GlRenderer::EndOverlay() {
   // The overlay may leave any state behind; the next frame sets all it relies on, except these.
   glDisable(GL_SCISSOR_TEST);
@@ -462,7 +469,11 @@ void GlRenderer::Resolve() {
 }
 
 void GlRenderer::EndFrame() {
-  if (!ok_ || !blitToWindow_) return;
+  if (!ok_) return;
+  if (!blitToWindow_) {
+    BoundFramesInFlight();
+    return;
+  }
   Resolve();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_ > 1 ? resolveFbo_ : sceneFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -492,6 +503,24 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& widthPx, int& heigh
   }
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   return true;
+}
+
+void GlRenderer::BoundFramesInFlight() {
+  // Offscreen nothing presents, so nothing ever waits for the driver: a software rasteriser then queues
+  // frame after frame (each holding its binned commands and buffers) and memory grows by hundreds of MB.
+  // Fencing each frame and waiting for the one before keeps one frame in flight while the next is
+  // simulated. The wait is not CPU time on this thread.
+  GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();
+  if (GLsync previous = static_cast<GLsync>(frameFence_)) {
+    constexpr GLuint64 kTimeoutNs = 10'000'000'000ull;
+    if (glClientWaitSync(previous, 0, kTimeoutNs) == GL_TIMEOUT_EXPIRED && !fenceTimedOut_) {
+      fenceTimedOut_ = true;
+      Log::Write("RENDER: an offscreen frame took over 10 s to finish; frames are no longer bounded by it");
+    }
+    glDeleteSync(previous);
+  }
+  frameFence_ = fence;
 }
 
 void GlRenderer::Finish() {

@@ -16,7 +16,8 @@ class GlRenderer final : public Renderer {
   bool ok() const { return ok_; }
   const char* BackendName() const override { return "gles3"; }
   void SetTargetSize(int widthPx, int heightPx) override;
-  // In a window each frame is copied to the window's framebuffer before the swap; headless it is not.
+  // In a window each frame is copied to the window's framebuffer before the swap; headless it is not, and
+  // the frame is fenced instead so at most one frame waits in the driver.
   void SetBlitToWindow(bool blit) { blitToWindow_ = blit; }
   bool ReadPixels(std::vector<uint8_t>& rgba, int& widthPx, int& heightPx) override;
   // Waits for the GPU to finish the frame (benchmarks time whole frames with it).
@@ -25,6 +26,7 @@ class GlRenderer final : public Renderer {
  protected:
   void Draw(const FramePlan& plan) override;
   bool BeginOverlay() override;
+  bool BeginWorldPass() override;
   void EndOverlay() override;
   void EndFrame() override;
 
@@ -54,6 +56,7 @@ class GlRenderer final : public Renderer {
   void DrawMainPass(const FramePlan& plan);
   void DrawBillboards(const FramePlan& plan);
   void Resolve();
+  void BoundFramesInFlight();
 
   bool ok_ = false;
   bool blitToWindow_ = false;
@@ -73,4 +76,6 @@ class GlRenderer final : public Renderer {
   int shadowViewProjection_ = -1;
   std::vector<GpuMesh> meshes_;  // by Mesh::id()
   bool checkedErrors_ = false;
+  void* frameFence_ = nullptr;  // GLsync of the last offscreen frame
+  bool fenceTimedOut_ = false;
 };

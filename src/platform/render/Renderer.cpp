@@ -28,6 +28,11 @@ void Renderer::RenderFrame() {
   stats_.culled = plan_.culledRenderers;
   stats_.billboards = static_cast<int>(plan_.billboards.size());
   Draw(plan_);
+  if (world_ && plan_.hasCamera && BeginWorldPass()) {
+    world_(plan_);
+    ++stats_.worldPassCalls;
+    EndOverlay();
+  }
   if (overlay_ && BeginOverlay()) {
     overlay_(width_, height_);
     ++stats_.overlayCalls;

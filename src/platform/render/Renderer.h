@@ -22,6 +22,7 @@ struct RenderStats {
   int culled = 0;           // renderers outside the view
   int billboards = 0;
   int overlayCalls = 0;     // times the overlay pass ran (0 or 1 a frame)
+  int worldPassCalls = 0;   // times the world pass ran (0 or 1 a frame)
   int64_t frames = 0;
 };
 
@@ -48,6 +49,11 @@ class Renderer : public FrameService {
   // no culling, viewport over the whole target, the frame's framebuffer bound: draw into it, do not
   // bind 0). The null renderer has no GL and never calls it.
   void SetOverlayPass(std::function<void(int widthPx, int heightPx)> pass) { overlay_ = std::move(pass); }
+  // Runs after the 3D scene and before the overlay, with the scene's depth buffer still bound and the
+  // frame's camera in the plan: for things placed in the world but drawn by someone else (world-space
+  // canvases). State: alpha blending, no culling, depth test off and depth writes off (a pass that wants
+  // the test turns it on, with GL_LEQUAL). The null renderer never calls it.
+  void SetWorldPass(std::function<void(const FramePlan& plan)> pass) { world_ = std::move(pass); }
   // Called last in each frame: the window swaps buffers here.
   void SetPresent(std::function<void()> present) { present_ = std::move(present); }
 
@@ -64,6 +70,7 @@ class Renderer : public FrameService {
   // Sets the GL state the overlay expects; the null backend does not run the overlay at all.
   virtual bool BeginOverlay() { return false; }
   virtual void EndOverlay() {}
+  virtual bool BeginWorldPass() { return false; }
   // After the overlay and before presenting: the GL backend copies the frame to the window here.
   virtual void EndFrame() {}
 
@@ -74,6 +81,7 @@ class Renderer : public FrameService {
   FramePlanner planner_;
   FramePlan plan_;
   std::function<void(int, int)> overlay_;
+  std::function<void(const FramePlan&)> world_;
   std::function<void()> present_;
   Renderer* previous_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/GridLayoutGroup.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/SafeArea.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/UiMesh.h"
 
 GAME_REGISTER_COMPONENT(Canvas)
 
@@ -73,6 +75,11 @@ void Canvas::UpdateLayout() {
   drawList_.clear();
   RectTransform* root = gameObject().GetComponent<RectTransform>();
   if (!root) return;
+  if (worldSpace()) {
+    // Sized by its own rectangle and placed by whoever moves its Transform.
+    Walk(transform(), 1.f, true, true);
+    return;
+  }
   const float s = scaleFactor();
   root->anchorMin = root->anchorMax = root->pivot = glm::vec2(0.5f);
   root->sizeDelta = gScreen / s;
@@ -130,11 +137,34 @@ void Canvas::Walk(Transform& t, float alpha, bool groupsAllow, bool blocks) {
   for (Transform* child : t.children()) Walk(*child, alpha, groupsAllow, blocks);
 }
 
-void Canvas::BuildMesh(UiMesh& mesh) {
+bool Canvas::BuildMesh(UiMesh& mesh) {
+  if (!worldSpace()) {
+    for (const Drawn& d : drawList_) d.graphic->Populate(mesh, d.alpha);
+    return true;
+  }
+  const glm::mat4& m = transform().localToWorldMatrix();
+  if (std::abs(glm::determinant(glm::mat3(m))) < 1e-12f) return false;  // scaled to nothing: nothing to show
+  toCanvas_ = glm::inverse(m);
+  mesh.SetSpace(&toCanvas_);
   for (const Drawn& d : drawList_) d.graphic->Populate(mesh, d.alpha);
+  mesh.SetSpace(nullptr);
+  return true;
+}
+
+glm::mat4 Canvas::WorldMatrix(const glm::mat4& cameraToWorld) const {
+  const Transform& t = transform();
+  if (!faceCamera) return t.localToWorldMatrix();
+  const glm::vec3 s = t.lossyScale();
+  glm::mat4 m(1.f);
+  m[0] = glm::vec4(glm::normalize(glm::vec3(cameraToWorld[0])) * s.x, 0.f);
+  m[1] = glm::vec4(glm::normalize(glm::vec3(cameraToWorld[1])) * s.y, 0.f);
+  m[2] = glm::vec4(glm::normalize(glm::vec3(cameraToWorld[2])) * s.z, 0.f);
+  m[3] = glm::vec4(t.position(), 1.f);
+  return m;
 }
 
 Graphic* Canvas::Raycast(glm::vec2 screen) const {
+  if (worldSpace()) return nullptr;
   for (size_t i = drawList_.size(); i-- > 0;) {
     const Drawn& d = drawList_[i];
     if (d.blocks && d.graphic->raycastTarget && d.graphic->Raycast(screen)) return d.graphic;

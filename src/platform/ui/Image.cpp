@@ -47,7 +47,7 @@ void Image::Populate(UiMesh& mesh, float alpha) {
   if (s && (!s->texture || s->texture->width == 0)) s = nullptr;
   const UiShade shade = s ? UiShade::Sprite : UiShade::Solid;
   mesh.Use(s ? s->texture.get() : nullptr, nullptr);
-  const Mapper map{rt->transform().localToWorldMatrix()};
+  const Mapper map{mesh.Placement(rt->transform().localToWorldMatrix())};
   UiRect r = rt->rect();
   glm::vec2 lo = r.min, hi = r.max();
 

@@ -210,7 +210,7 @@ void Text::Populate(UiMesh& mesh, float alpha) {
     width = std::min(0.45f, outlineWidth / scale / (2.f * Font::kSpread));
   }
   mesh.Use(nullptr, fontPtr_->texture());
-  const glm::mat4& m = transform().localToWorldMatrix();
+  const glm::mat4 m = mesh.Placement(transform().localToWorldMatrix());
   auto map = [&m](float x, float y) { return glm::vec2(m * glm::vec4(x, y, 0.f, 1.f)); };
   for (const Laid& g : glyphs_) {
     const glm::vec2 p[4] = {map(g.lo.x, g.lo.y), map(g.lo.x, g.hi.y), map(g.hi.x, g.hi.y), map(g.hi.x, g.lo.y)};

@@ -8,13 +8,14 @@ uint32_t PackColor(const glm::vec4& c) {
   return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
 }
 
-UiMesh::UiMesh() {
-  vertices_.reserve(16384);
-  indices_.reserve(24576);
+UiMesh::UiMesh(size_t vertexCapacity, size_t indexCapacity) {
+  vertices_.reserve(vertexCapacity);
+  indices_.reserve(indexCapacity);
   batches_.reserve(64);
 }
 
 void UiMesh::Clear() {
+  space_ = nullptr;
   vertices_.clear();
   indices_.clear();
   batches_.clear();
@@ -23,6 +24,12 @@ void UiMesh::Clear() {
 UiBatch& UiMesh::Current() {
   if (batches_.empty()) batches_.push_back(UiBatch{nullptr, nullptr, static_cast<uint32_t>(indices_.size()), 0});
   return batches_.back();
+}
+
+uint32_t UiMesh::Break() {
+  if (batches_.empty() || batches_.back().indexCount > 0)
+    batches_.push_back(UiBatch{nullptr, nullptr, static_cast<uint32_t>(indices_.size()), 0});
+  return static_cast<uint32_t>(batches_.size() - 1);
 }
 
 void UiMesh::Use(UiTexture* image, UiTexture* font) {

@@ -15,7 +15,7 @@ enum class UiShade : uint8_t {
 };
 
 struct UiVertex {
-  glm::vec2 pos;     // screen pixels, origin bottom-left, y up
+  glm::vec2 pos;     // screen pixels, origin bottom-left, y up (a world canvas: its own plane, canvas units)
   glm::vec2 uv;
   uint32_t color;    // RGBA8, straight alpha
   uint32_t outline;  // RGBA8 outline colour (text only)
@@ -38,7 +38,7 @@ uint32_t PackColor(const glm::vec4& c);
 class UiMesh {
  public:
   // Sized once; a canvas that outgrows it grows the buffers once and keeps them.
-  UiMesh();
+  UiMesh(size_t vertexCapacity = 16384, size_t indexCapacity = 24576);
   void Clear();
 
   // Chooses the textures for the next primitives; opens a new batch only when one is in use and differs.
@@ -48,6 +48,15 @@ class UiMesh {
             uint32_t outline = 0, float outlineWidth = 0.f);
   // A convex fan around its first point.
   void Fan(const glm::vec2* p, const glm::vec2* uv, int count, uint32_t color, UiShade shade);
+  // Ends the current batch, so what follows can be drawn with another transform (the next world canvas);
+  // returns the index of the empty batch that what follows starts.
+  uint32_t Break();
+
+  // Where graphics put their vertices: null (screen space) takes a graphic's world matrix as it is; a world
+  // canvas sets the inverse of its own, so its graphics land in its plane. The matrix must outlive the use.
+  void SetSpace(const glm::mat4* worldToMesh) { space_ = worldToMesh; }
+  // A graphic's local-to-world matrix, made local-to-mesh.
+  glm::mat4 Placement(const glm::mat4& localToWorld) const { return space_ ? *space_ * localToWorld : localToWorld; }
 
   const std::vector<UiVertex>& vertices() const { return vertices_; }
   const std::vector<uint32_t>& indices() const { return indices_; }
@@ -55,6 +64,7 @@ class UiMesh {
 
  private:
   UiBatch& Current();
+  const glm::mat4* space_ = nullptr;
   std::vector<UiVertex> vertices_;
   std::vector<uint32_t> indices_;
   std::vector<UiBatch> batches_;

@@ -1,9 +1,13 @@
-// The UI's GL side: shader, streamed vertex buffer, texture uploads, one draw per batch.
+// The UI's GL side: shader, streamed vertex buffers (screen and world), texture uploads, one draw per batch.
 #include "platform/ui/UiRenderer.h"
 
 #include <GLES3/gl3.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/render/FramePlan.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UiTexture.h"
 
@@ -14,7 +18,7 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aOutline;
 layout(location = 4) in vec2 aShade;
-uniform vec2 uScreen;
+uniform mat4 uTransform;  // screen pixels (or a world canvas's plane) to clip space
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vOutline;
@@ -26,7 +30,7 @@ void main() {
   vOutline = aOutline;
   vShade = int(aShade.x + 0.5);
   vOutlineWidth = aShade.y;
-  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+  gl_Position = uTransform * vec4(aPos, 0.0, 1.0);
 }
 )";
 
@@ -80,7 +84,11 @@ uint32_t Compile(GLenum type, const char* src) {
 }
 }  // namespace
 
-UiRenderer::UiRenderer() { textures_.reserve(32); }
+// World canvases are a few bars and labels: a small stream is plenty and grows once if not.
+UiRenderer::UiRenderer() : worldMesh_(2048, 3072) {
+  textures_.reserve(32);
+  worldDraws_.reserve(64);
+}
 
 UiRenderer::~UiRenderer() {
   Detach();
@@ -88,30 +96,44 @@ UiRenderer::~UiRenderer() {
   for (auto& [tex, gt] : textures_) glDeleteTextures(1, &gt.name);
   glDeleteTextures(1, &white_);
   glDeleteTextures(1, &blank_);
-  glDeleteBuffers(1, &vbo_);
-  glDeleteBuffers(1, &ibo_);
-  glDeleteVertexArrays(1, &vao_);
+  for (GlStream* st : {&screen_, &world_}) {
+    glDeleteBuffers(1, &st->vbo);
+    glDeleteBuffers(1, &st->ibo);
+    glDeleteVertexArrays(1, &st->vao);
+  }
   glDeleteProgram(program_);
 }
 
 void UiRenderer::Attach(Renderer& r) {
   Detach();
   attached_ = &r;
+  r.SetWorldPass([this](const FramePlan& plan) { DrawWorld(plan); });
   r.SetOverlayPass([this](int w, int h) { Draw(w, h); });
 }
 
 void UiRenderer::Detach() {
   // Only while that renderer is still the live one: it may have gone first at shutdown.
-  if (attached_ && Renderer::Current() == attached_) attached_->SetOverlayPass(nullptr);
+  if (attached_ && Renderer::Current() == attached_) {
+    attached_->SetWorldPass(nullptr);
+    attached_->SetOverlayPass(nullptr);
+  }
   attached_ = nullptr;
 }
 
 const UiMesh& UiRenderer::Build(int w, int h) {
   Canvas::SetScreen(w, h, safeInsets);
   mesh_.Clear();
+  worldMesh_.Clear();
+  worldDraws_.clear();
   for (Canvas* c : Canvas::All()) {
     c->UpdateLayout();
-    c->BuildMesh(mesh_);
+    if (!c->worldSpace()) {
+      c->BuildMesh(mesh_);
+      continue;
+    }
+    const uint32_t first = worldMesh_.Break();
+    if (c->BuildMesh(worldMesh_))
+      worldDraws_.push_back({c, first, static_cast<uint32_t>(worldMesh_.batches().size()), 0.f});
   }
   return mesh_;
 }
@@ -142,28 +164,11 @@ bool UiRenderer::InitGl() {
     return false;
   }
   glUseProgram(program_);
-  uScreen_ = glGetUniformLocation(program_, "uScreen");
+  uTransform_ = glGetUniformLocation(program_, "uTransform");
   glUniform1i(glGetUniformLocation(program_, "uImage"), 0);
   glUniform1i(glGetUniformLocation(program_, "uFont"), 1);
-
-  glGenVertexArrays(1, &vao_);
-  glGenBuffers(1, &vbo_);
-  glGenBuffers(1, &ibo_);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-  const GLsizei stride = sizeof(UiVertex);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, pos)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(UiVertex, outline)));
-  glEnableVertexAttribArray(4);
-  glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, shade)));
-  glBindVertexArray(0);
+  InitStream(screen_);
+  InitStream(world_);
 
   // Stand-ins for a batch that uses no sprite or no font, so both samplers always have a texture.
   auto tiny = [](GLuint& name, uint8_t value) {
@@ -178,6 +183,27 @@ bool UiRenderer::InitGl() {
   tiny(blank_, 0);
   glReady_ = true;
   return true;
+}
+
+void UiRenderer::InitStream(GlStream& st) {
+  glGenVertexArrays(1, &st.vao);
+  glGenBuffers(1, &st.vbo);
+  glGenBuffers(1, &st.ibo);
+  glBindVertexArray(st.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, st.vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, st.ibo);
+  const GLsizei stride = sizeof(UiVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, pos)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(UiVertex, outline)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, shade)));
+  glBindVertexArray(0);
 }
 
 uint32_t UiRenderer::TextureName(UiTexture* t, bool font) {
@@ -203,29 +229,30 @@ uint32_t UiRenderer::TextureName(UiTexture* t, bool font) {
   return gt.name;
 }
 
-void UiRenderer::Draw(int w, int h) {
-  Build(w, h);
-  drawCalls_ = 0;
-  if (mesh_.indices().empty() || !InitGl()) return;
-  glUseProgram(program_);
-  glUniform2f(uScreen_, static_cast<float>(w), static_cast<float>(h));
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-  const size_t vBytes = mesh_.vertices().size() * sizeof(UiVertex);
-  const size_t iBytes = mesh_.indices().size() * sizeof(uint32_t);
+void UiRenderer::Upload(GlStream& st, const UiMesh& m) {
+  glBindVertexArray(st.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, st.vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, st.ibo);
+  const size_t vBytes = m.vertices().size() * sizeof(UiVertex);
+  const size_t iBytes = m.indices().size() * sizeof(uint32_t);
   // Buffers only grow; each frame replaces the contents in place.
-  if (vBytes > vboBytes_) {
-    vboBytes_ = vBytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes_), nullptr, GL_STREAM_DRAW);
+  if (vBytes > st.vboBytes) {
+    st.vboBytes = vBytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(st.vboBytes), nullptr, GL_STREAM_DRAW);
   }
-  if (iBytes > iboBytes_) {
-    iboBytes_ = iBytes * 2;
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboBytes_), nullptr, GL_STREAM_DRAW);
+  if (iBytes > st.iboBytes) {
+    st.iboBytes = iBytes * 2;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(st.iboBytes), nullptr, GL_STREAM_DRAW);
   }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vBytes), mesh_.vertices().data());
-  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(iBytes), mesh_.indices().data());
-  for (const UiBatch& b : mesh_.batches()) {
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vBytes), m.vertices().data());
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(iBytes), m.indices().data());
+}
+
+int UiRenderer::DrawBatches(const UiMesh& m, uint32_t first, uint32_t end) {
+  int calls = 0;
+  const std::vector<UiBatch>& batches = m.batches();
+  for (uint32_t i = first; i < end && i < batches.size(); ++i) {
+    const UiBatch& b = batches[i];
     if (b.indexCount == 0) continue;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, TextureName(b.image, false));
@@ -233,8 +260,50 @@ void UiRenderer::Draw(int w, int h) {
     glBindTexture(GL_TEXTURE_2D, TextureName(b.font, true));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
-    ++drawCalls_;
+    ++calls;
   }
+  return calls;
+}
+
+void UiRenderer::DrawWorld(const FramePlan& plan) {
+  Build(plan.widthPx, plan.heightPx);
+  prebuilt_ = true;
+  worldDrawCalls_ = 0;
+  if (worldDraws_.empty() || !plan.hasCamera) return;
+  const glm::mat4 cameraToWorld = glm::inverse(plan.view);
+  // Far to near, so a nearer bar covers a farther one where they overlap (insertion sort: tiny, in place).
+  for (WorldCanvasDraw& d : worldDraws_)
+    d.depth = glm::dot(d.canvas->transform().position() - plan.cameraPosition, plan.cameraForward);
+  for (size_t i = 1; i < worldDraws_.size(); ++i)
+    for (size_t j = i; j > 0 && worldDraws_[j - 1].depth < worldDraws_[j].depth; --j) std::swap(worldDraws_[j - 1], worldDraws_[j]);
+  if (worldMesh_.indices().empty() || !InitGl()) return;
+  glUseProgram(program_);
+  Upload(world_, worldMesh_);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  for (const WorldCanvasDraw& d : worldDraws_) {
+    if (d.depth <= 0.f) continue;  // behind the camera
+    const glm::mat4 mvp = plan.viewProjection * d.canvas->WorldMatrix(cameraToWorld);
+    glUniformMatrix4fv(uTransform_, 1, GL_FALSE, &mvp[0][0]);
+    if (d.canvas->depthTest) glEnable(GL_DEPTH_TEST);
+    else glDisable(GL_DEPTH_TEST);
+    worldDrawCalls_ += DrawBatches(worldMesh_, d.firstBatch, d.endBatch);
+  }
+  glDisable(GL_DEPTH_TEST);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(0);
+}
+
+void UiRenderer::Draw(int w, int h) {
+  if (!prebuilt_) Build(w, h);
+  prebuilt_ = false;
+  drawCalls_ = 0;
+  if (mesh_.indices().empty() || !InitGl()) return;
+  glUseProgram(program_);
+  const glm::mat4 screen = glm::ortho(0.f, static_cast<float>(w), 0.f, static_cast<float>(h), -1.f, 1.f);
+  glUniformMatrix4fv(uTransform_, 1, GL_FALSE, &screen[0][0]);
+  Upload(screen_, mesh_);
+  drawCalls_ = DrawBatches(mesh_, 0, static_cast<uint32_t>(mesh_.batches().size()));
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(0);
 }
