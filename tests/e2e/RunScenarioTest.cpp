@@ -66,8 +66,12 @@ struct Screens {
   bool complete() const {
     return main && game && result && mutagen && heroes && heroInfo && infoBar && player && generator && mutator;
   }
-  // The main panel with its play button: the profile has loaded and the mutation room waits.
-  bool Menu() const { return ShippedGame::PanelShown(main) && ShippedGame::Shown(main->tapToPlayButton.Get()); }
+  // The main panel with its play button after the profile has loaded: the mutation room waits. (Before
+  // the first frame every panel of the scene file still stands as saved.)
+  bool Menu() const {
+    return main->playerStorageSO && main->playerStorageSO->IsLoaded() && ShippedGame::PanelShown(main) &&
+           ShippedGame::Shown(main->tapToPlayButton.Get());
+  }
   bool Result() const { return ShippedGame::PanelShown(result); }
   bool Defeat() const { return Result() && ShippedGame::Shown(result->restartButton.Get()); }
 };
@@ -285,4 +289,137 @@ TEST_F(RunScenario, AMutagenPickedUpMakesTheNextLevelPlayedAsItsHero) {
   // Owned heroes keep the order in which they became owned.
   EXPECT_EQ(stored["playerAvailableHeroes"][0].value("heroType", 0), static_cast<int>(HeroType::Nulk));
   EXPECT_EQ(stored["playerAvailableHeroes"][1].value("heroType", 0), static_cast<int>(carried));
+}
+
+// Three victories earn Nulk its first upgrade, bought in the hero panels; vibration is switched off in
+// the settings window. The platform pauses the app (the profile is written), resumes it (nothing is),
+// music goes off, and the app quits (written again). A new start on the same preference file shows
+// all of it, and stopping that start unchanged writes the same text back, byte for byte.
+TEST_F(RunScenario, AnUpgradeAndSettingsSurviveThePlatformsStopIntoTheNextStart) {
+  const std::string dir = FreshDataDir("upgrade_settings");
+  std::string paused, quit;
+  {
+    ShippedGame g(dir, 3);
+    ASSERT_TRUE(g.loaded()) << g.loadErrors();
+    Screens s(g);
+    ASSERT_TRUE(s.complete()) << "a screen or the player is missing from the scene";
+    RunWatch w(g);
+    g.BotPlays(true);
+    ASSERT_TRUE(g.AdvanceUntil([&] { return w.finishes.size() >= 3; }, 400)) << "the bot did not finish 3 levels";
+    g.BotPlays(false);  // the third result is on screen: from here the test's finger plays
+    EXPECT_EQ(w.finishes, Results({LevelResult::Victory, LevelResult::Victory, LevelResult::Victory}));
+    ASSERT_TRUE(s.Result());
+    g.Tap(s.result->menuButton.Get());
+    ASSERT_TRUE(g.AdvanceUntil([&] { return s.Menu(); }, 10));
+    const Player* p = LiveProfile(g);
+    ASSERT_NE(p, nullptr);
+    const int coins = p->PlayerCoins();
+    EXPECT_GE(coins, 3000) << "three level rewards and any coin pickups";
+    EXPECT_EQ(p->FindHero(HeroType::Nulk)->GetHeroProgress(), 3);
+    EXPECT_TRUE(ShippedGame::Shown(s.main->heroAhtung.Get())) << "the main panel does not mark the possible upgrade";
+
+    // The upgrade: heroes button, Nulk's tile, the upgrade button.
+    g.Tap(s.main->heroesButton.Get());
+    ASSERT_TRUE(ShippedGame::PanelShown(s.heroes));
+    ASSERT_EQ(s.heroes->heroViewers.size(), 9u);
+    HeroViewer* tile = s.heroes->heroViewers[0].Get();
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->heroLevel->text, "1");
+    EXPECT_EQ(tile->heroProgress->text, "3/3");
+    EXPECT_TRUE(ShippedGame::Shown(tile->heroAhtung.Get()));
+    g.Tap(tile->openHeroButton.Get());
+    ASSERT_TRUE(ShippedGame::PanelShown(s.heroInfo)) << "Nulk's tile did not open the hero information";
+    EXPECT_EQ(s.heroInfo->upgradeCostText->text, "500");
+    ASSERT_TRUE(s.heroInfo->upgradeButton->interactable);
+    g.Tap(s.heroInfo->upgradeButton.Get());
+    EXPECT_EQ(p->PlayerCoins(), coins - 500);
+    EXPECT_EQ(p->FindHero(HeroType::Nulk)->GetHeroLevel(), 2);
+    EXPECT_EQ(p->FindHero(HeroType::Nulk)->GetHeroProgress(), 0);
+    EXPECT_EQ(s.heroInfo->progressText->text, "0/4");
+    EXPECT_EQ(s.heroInfo->upgradeCostText->text, "1000");
+    EXPECT_FALSE(s.heroInfo->upgradeButton->interactable) << "a second upgrade is offered without the progress";
+    EXPECT_EQ(tile->heroLevel->text, "2") << "the tile under the panel was not refreshed";
+    EXPECT_EQ(tile->heroProgress->text, "0/4");
+    EXPECT_FALSE(ShippedGame::Shown(tile->heroAhtung.Get()));
+    g.Tap(s.heroInfo->closeButton.Get());
+    EXPECT_FALSE(ShippedGame::PanelShown(s.heroInfo));
+    EXPECT_TRUE(ShippedGame::PanelShown(s.heroes));
+    g.Tap(s.heroes->closeButton.Get());
+    ASSERT_TRUE(g.AdvanceUntil([&] { return s.Menu(); }, 2)) << "closing the heroes panel did not return to the menu";
+
+    // Vibration off, saved in the settings window.
+    InfoBarController& bar = *s.infoBar;
+    g.Tap(bar.settingsButton.Get());
+    g.Advance(0.5f);
+    ASSERT_TRUE(ShippedGame::Shown(bar.settingsPanel.Get()));
+    ASSERT_TRUE(bar.vibrationButton->isOn());
+    g.Tap(bar.vibrationButton.Get());
+    EXPECT_FALSE(bar.vibrationButton->isOn());
+    g.Tap(bar.saveButton.Get());
+    g.Advance(0.5f);
+    EXPECT_FALSE(ShippedGame::Shown(bar.settingsPanel.Get()));
+    EXPECT_FALSE(p->IsVibrationOn());
+    EXPECT_FALSE(VibrationController::CanVibration);
+    EXPECT_TRUE(e2e::StoredProfileText(dir).empty()) << "something other than the platform's stop wrote the profile";
+
+    // Pause writes the profile; resume does not, nor does the settings window.
+    g.Pause(true);
+    paused = e2e::StoredProfileText(dir);
+    const auto atPause = nlohmann::json::parse(paused, nullptr, false);
+    ASSERT_TRUE(atPause.is_object()) << "the pause wrote no readable profile";
+    EXPECT_EQ(atPause.value("playerCoins", 0), coins - 500);
+    EXPECT_EQ(atPause.value("playerCurrentMission", 0), 4);
+    EXPECT_EQ(atPause.value("isVibrationOn", true), false);
+    ASSERT_NE(e2e::StoredHero(atPause, HeroType::Nulk), nullptr);
+    EXPECT_EQ(e2e::StoredHero(atPause, HeroType::Nulk)->value("heroLevel", 0), 2);
+    g.Pause(false);
+    g.Tap(bar.settingsButton.Get());
+    g.Advance(0.5f);
+    g.Tap(bar.musicButton.Get());
+    g.Tap(bar.saveButton.Get());
+    g.Advance(0.5f);
+    EXPECT_FALSE(p->IsMusicOn());
+    EXPECT_FALSE(SoundManager::CanPlayMusic);
+    EXPECT_EQ(e2e::StoredProfileText(dir), paused);
+
+    w.Detach();
+    const auto left = g.Stop();
+    EXPECT_TRUE(left.empty()) << "events still subscribed after the stop: " << left.size();
+    quit = e2e::StoredProfileText(dir);
+    const auto atQuit = nlohmann::json::parse(quit, nullptr, false);
+    ASSERT_TRUE(atQuit.is_object());
+    EXPECT_EQ(atQuit.value("isMusicOn", true), false);
+    EXPECT_EQ(atQuit.value("isVibrationOn", true), false);
+    EXPECT_EQ(atQuit.value("isSoundOn", false), true);
+  }
+
+  // The next start: a new process's switches are on until its profile loads.
+  SoundManager::CanPlayMusic = SoundManager::CanPlaySounds = VibrationController::CanVibration = true;
+  ShippedGame g(dir, 99);
+  ASSERT_TRUE(g.loaded()) << g.loadErrors();
+  Screens s(g);
+  ASSERT_TRUE(g.AdvanceUntil([&] { return s.Menu(); }, 10)) << "the next start never reached the menu";
+  const Player* p = LiveProfile(g);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->FindHero(HeroType::Nulk)->GetHeroLevel(), 2);
+  EXPECT_FALSE(p->IsMusicOn());
+  EXPECT_FALSE(p->IsVibrationOn());
+  EXPECT_FALSE(SoundManager::CanPlayMusic);
+  EXPECT_TRUE(SoundManager::CanPlaySounds);
+  EXPECT_FALSE(VibrationController::CanVibration);
+  EXPECT_FALSE(ShippedGame::Shown(s.main->heroAhtung.Get())) << "no upgrade is possible any more";
+  g.Tap(s.main->heroesButton.Get());
+  ASSERT_TRUE(ShippedGame::PanelShown(s.heroes));
+  EXPECT_EQ(s.heroes->heroViewers[0]->heroLevel->text, "2");
+  EXPECT_EQ(s.heroes->heroViewers[0]->heroProgress->text, "0/4");
+  g.Tap(s.heroes->closeButton.Get());
+  g.Tap(s.infoBar->settingsButton.Get());
+  g.Advance(0.5f);
+  EXPECT_FALSE(s.infoBar->musicButton->isOn());
+  EXPECT_TRUE(s.infoBar->soundButton->isOn());
+  EXPECT_FALSE(s.infoBar->vibrationButton->isOn());
+  g.Tap(s.infoBar->closeSettingsButton.Get());
+  const auto left = g.Stop();
+  EXPECT_TRUE(left.empty()) << "events still subscribed after the stop: " << left.size();
+  EXPECT_EQ(e2e::StoredProfileText(dir), quit) << "a start that changed nothing wrote another text";
 }
