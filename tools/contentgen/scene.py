@@ -147,7 +147,7 @@ def promo():
 def main_panel():
     P = "UI/Safe/Main/Content/"
     badge = picture("Ahtung", rt((1, 1), pos=(-18, -18), size=(78, 78)), ICON % "badge")
-    heroes_btn = node("HeroesButton", rt((0, 0), pos=(150, 520), size=(200, 200)),
+    heroes_btn = node("HeroesButton", rt((0, 0), pos=(150, 610), size=(200, 200)),
                       [img(BLUE, ICON % "dot", raycast=True), {"type": "Button", "transition": "Scale", "pressedScale": 0.9}],
                       [picture("Icon", rt(pos=(0, 14), size=(140, 140)), ICON % "heroes"),
                        label("Label", rt((0.5, 0), pos=(0, -34), size=(260, 60)), "HEROES", 40),
@@ -171,6 +171,8 @@ def game_panel():
     prepare = node("Prepare", rt(pos=(0, 180), size=(700, 760)), children=[
         picture("Glow", rt(pos=(0, 60), size=(760, 760)), ICON % "glow", "#FFE38A", preserve=False),
         node("HeroIcon", rt(pos=(0, 60), size=(520, 520)), [img(WHITE, preserve=True)]),
+        node("ReadyBack", rt((0.5, 0), pos=(0, 40), size=(640, 130)),
+             [img("#0B1230AA", "ui/sprites/Pill.json", sliced=True)]),
         label("Ready", rt((0.5, 0), pos=(0, 40), size=(700, 120)), "GET READY!", 92, GOLD,
               outline_color="#6B3A00CC")])
     prepare["transform"] = {"scale": 0.55}
@@ -192,9 +194,9 @@ def result_panel():
         picture("Skull", rt(pos=(0, 170), size=(300, 300)), ICON % "skull"),
         label("Title", rt(pos=(0, -80), size=(960, 170)), "DEFEAT", 140, "#FF6B7A", outline_color="#4A0010CC"),
         label("Sub", rt(pos=(0, -195), size=(900, 70)), "The room was too much this time", 42, "#E6ECFF")])
-    reward = node("Reward", rt(pos=(0, -270), size=(520, 140)), [img("#0B1230AA", "ui/sprites/Pill.json", sliced=True)], [
+    reward = node("Reward", rt(pos=(0, -270), size=(440, 140)), [img("#0B1230AA", "ui/sprites/Pill.json", sliced=True)], [
         picture("Coin", rt((0, 0.5), pos=(80, 0), size=(120, 120)), ICON % "coin"),
-        label("Amount", stretch((150, 0, 40, 0)), "1000", 84, GOLD, align="MiddleLeft")])
+        label("Amount", stretch((150, 0, 30, 0)), "1000", 84, GOLD, best_fit=True)])
     content = [dim("Dim", 0.58), win, lose, reward,
                button("Restart", rt((0.5, 0), pos=(0, 440), size=(640, 170)), "TRY AGAIN", ORANGE, 70),
                button("Menu", rt((0.5, 0), pos=(0, 260), size=(640, 170)), "CONTINUE", GREEN, 70)]
@@ -266,7 +268,7 @@ def hero_info_panel():
     P = "UI/Safe/HeroInfo/Content/Card/"
     slider = slider_bar("Progress", rt(pos=(0, -250), size=(620, 56)), GREEN, "#0B1230CC")
     fix_slider(slider, P + "Progress")
-    upgrade = button("Upgrade", rt((0.5, 0), pos=(0, 90), size=(620, 180)), None, GREEN, children=[
+    upgrade = button("Upgrade", rt((0.5, 0), pos=(0, 150), size=(620, 180)), None, GREEN, children=[
         label("Label", rt((0.5, 1), pos=(0, -46), size=(560, 70)), "UPGRADE", 62),
         picture("Coin", rt((0.5, 0), pos=(-70, 52), size=(70, 70)), ICON % "coin"),
         label("Cost", rt((0.5, 0), pos=(100, 52), size=(220, 70)), "500", 54, GOLD, align="MiddleLeft"),
@@ -282,11 +284,14 @@ def hero_info_panel():
         slider,
         label("ProgressText", rt(pos=(0, -250), size=(620, 56)), "0/3", 38, WHITE),
         upgrade,
-        round_button("Close", rt((1, 1), pos=(-70, -70), size=(120, 120)), "close", "#00000000", 1.0)])
+        round_button("Close", rt((1, 1), pos=(-70, -70), size=(120, 120)), "close", "#00000000", 1.0),
+        # Last in the card, so the canvas draws the upgrade's confetti over everything on it.
+        node("Celebration", rt((0.5, 1), pos=(0, -330), size=(10, 10)),
+             [effects.UPGRADE, {"type": "CanvasParticles", "raycastTarget": False}], active=False)])
     return panel("HeroInfo", "HeroInfoController", {
         "playerStorageSO": PS, "skinsStorageSO": SS, "dependencyContainer": DC, "gameStorageSO": GS,
         "heroIcon": ref(P + "Portrait"), "elementIcon": ref(P + "Element"), "heroName": ref(P + "Name"),
-        "upgradeParticle": ref("MutationRoom/Upgrade"), "heroSlider": ref(P + "Progress"),
+        "upgradeParticle": ref(P + "Celebration"), "heroSlider": ref(P + "Progress"),
         "progressText": ref(P + "ProgressText"), "heroLevelText": ref(P + "Level"), "ahtung": ref(P + "Upgrade/Ahtung"),
         "upgradeButton": ref(P + "Upgrade"), "upgradeCostText": ref(P + "Upgrade/Cost"),
         "closeButton": ref(P + "Close")}, [dim(alpha=0.5), card])
@@ -321,7 +326,7 @@ def info_bar():
         label("Title", rt((0.5, 1), pos=(0, -100), size=(700, 120)), "SETTINGS", 92, GOLD, outline_color="#6B3A00CC"),
         row("Music", 190, "music", "Music"), row("Sound", 30, "sound", "Sounds"),
         row("Vibration", -130, "vibration", "Vibration"),
-        button("Save", rt((0.5, 0), pos=(0, 80), size=(520, 160)), "SAVE", GREEN, 66),
+        button("Save", rt((0.5, 0), pos=(0, 130), size=(520, 160)), "SAVE", GREEN, 66),
         round_button("Close", rt((1, 1), pos=(-64, -64), size=(112, 112)), "close", "#00000000", 1.0)])
     settings = node("SettingsPanel", stretch(), children=[
         node("Background", stretch(), [img("#0B1230AA", raycast=True)]), window])
@@ -366,12 +371,17 @@ def player():
         sphere_collider(1.0, trigger=True), {"type": "PlayerAttackTrigger", "attackTriggerType": "Super"}],
         children=[mesh("Wave", "torus", "fx/SuperWave", (0, -0.12, 0), None, (2.0, 0.5, 2.0), shadows=False),
                   mesh("Dome", "sphere", "fx/SuperDome", (0, -0.12, 0), None, (2.0, 0.6, 2.0), shadows=False)])
-    def bar(name, pos, size, value):
-        fill = node("Fill", stretch())
-        return node(name, rt(pos=pos, size=size), [{"type": "Slider", "interactable": False, "value": value,
-                                                     "fillRect": ref("UI/%s/Track/Fill" % name)}],
-                    [node("Track", stretch(), children=[fill])])
-    ui = obj("UI", (0, 1.8, 0), children=[bar("HP", (0, 0), (160, 20), 1), bar("Special", (0, -24), (160, 14), 0)])
+    # The bars above the hero: a world-space canvas of 100 units a world unit, turned to the camera and drawn
+    # over the scene, so they read at any angle and never sink into a wall or an effect.
+    def bar(name, pos, size, value, color):
+        fill = node("Fill", stretch(), [img(color, "ui/sprites/Pill.json", sliced=True)])
+        area = node("FillArea", stretch((3, 3, 3, 3)), children=[fill])
+        return node(name, rt(pos=pos, size=size), [
+            img("#0B1230D9", "ui/sprites/Pill.json", sliced=True),
+            {"type": "Slider", "interactable": False, "transition": "None", "value": value,
+             "fillRect": ref("UI/%s/FillArea/Fill" % name)}], [area])
+    ui = obj("UI", (0, 2.0, 0), scale=0.01, comps=[rt(size=(170, 50)), {"type": "Canvas", "renderMode": "WorldSpace"}],
+             children=[bar("HP", (0, 8), (150, 22), 1, GREEN), bar("Special", (0, -13), (150, 14), 0, GOLD)])
     targeter = obj("Targeter", (0, -0.95, 0), children=[
         mesh("Arrow", "cone", "fx/Marker", (0, 0.08, 2.3), (90, 0, 0), (1.0, 1.1, 0.16), shadows=False),
         mesh("Stem", "box", "fx/Marker", (0, 0.08, 1.45), None, (0.36, 0.08, 0.9), shadows=False),
@@ -452,11 +462,9 @@ def mutation_room():
             "mutatorModel": ref(R + "Machine"), "mutaRotator": ref(R + "Machine/Rotor"),
             "workParticleFirst": ref(R + "Machine/WorkSwirl"), "workParticleSecond": ref(R + "Machine/WorkBubbles"),
             "endWorkParticleFirst": ref(R + "Machine/EndBurst")}
-    # The upgrade celebration bursts in front of the camera, above the hero cards.
-    upgrade = obj("Upgrade", (0, 5.2, -2.5), (0, 0, 0), active=False, comps=[effects.UPGRADE])
     return obj("MutationRoom", MUTATION_ROOM, comps=[comp], children=[
         obj("PlayerSpot", (-1.0, 1.02, 0)), obj("CameraSpot", (0, 3.3, -9.6), (9, 0, 0)),
-        obj("Lab", children=lab), machine, upgrade])
+        obj("Lab", children=lab), machine])
 
 
 def world():
