@@ -284,14 +284,11 @@ def hero_info_panel():
         slider,
         label("ProgressText", rt(pos=(0, -250), size=(620, 56)), "0/3", 38, WHITE),
         upgrade,
-        round_button("Close", rt((1, 1), pos=(-70, -70), size=(120, 120)), "close", "#00000000", 1.0),
-        # Last in the card, so the canvas draws the upgrade's confetti over everything on it.
-        node("Celebration", rt((0.5, 1), pos=(0, -330), size=(10, 10)),
-             [effects.UPGRADE, {"type": "CanvasParticles", "raycastTarget": False}], active=False)])
+        round_button("Close", rt((1, 1), pos=(-70, -70), size=(120, 120)), "close", "#00000000", 1.0)])
     return panel("HeroInfo", "HeroInfoController", {
         "playerStorageSO": PS, "skinsStorageSO": SS, "dependencyContainer": DC, "gameStorageSO": GS,
         "heroIcon": ref(P + "Portrait"), "elementIcon": ref(P + "Element"), "heroName": ref(P + "Name"),
-        "upgradeParticle": ref(P + "Celebration"), "heroSlider": ref(P + "Progress"),
+        "upgradeParticle": ref("MutationRoom/Upgrade"), "heroSlider": ref(P + "Progress"),
         "progressText": ref(P + "ProgressText"), "heroLevelText": ref(P + "Level"), "ahtung": ref(P + "Upgrade/Ahtung"),
         "upgradeButton": ref(P + "Upgrade"), "upgradeCostText": ref(P + "Upgrade/Cost"),
         "closeButton": ref(P + "Close")}, [dim(alpha=0.5), card])
@@ -371,17 +368,12 @@ def player():
         sphere_collider(1.0, trigger=True), {"type": "PlayerAttackTrigger", "attackTriggerType": "Super"}],
         children=[mesh("Wave", "torus", "fx/SuperWave", (0, -0.12, 0), None, (2.0, 0.5, 2.0), shadows=False),
                   mesh("Dome", "sphere", "fx/SuperDome", (0, -0.12, 0), None, (2.0, 0.6, 2.0), shadows=False)])
-    # The bars above the hero: a world-space canvas of 100 units a world unit, turned to the camera and drawn
-    # over the scene, so they read at any angle and never sink into a wall or an effect.
-    def bar(name, pos, size, value, color):
-        fill = node("Fill", stretch(), [img(color, "ui/sprites/Pill.json", sliced=True)])
-        area = node("FillArea", stretch((3, 3, 3, 3)), children=[fill])
-        return node(name, rt(pos=pos, size=size), [
-            img("#0B1230D9", "ui/sprites/Pill.json", sliced=True),
-            {"type": "Slider", "interactable": False, "transition": "None", "value": value,
-             "fillRect": ref("UI/%s/FillArea/Fill" % name)}], [area])
-    ui = obj("UI", (0, 2.0, 0), scale=0.01, comps=[rt(size=(170, 50)), {"type": "Canvas", "renderMode": "WorldSpace"}],
-             children=[bar("HP", (0, 8), (150, 22), 1, GREEN), bar("Special", (0, -13), (150, 14), 0, GOLD)])
+    def bar(name, pos, size, value):
+        fill = node("Fill", stretch())
+        return node(name, rt(pos=pos, size=size), [{"type": "Slider", "interactable": False, "value": value,
+                                                     "fillRect": ref("UI/%s/Track/Fill" % name)}],
+                    [node("Track", stretch(), children=[fill])])
+    ui = obj("UI", (0, 1.8, 0), children=[bar("HP", (0, 0), (160, 20), 1), bar("Special", (0, -24), (160, 14), 0)])
     targeter = obj("Targeter", (0, -0.95, 0), children=[
         mesh("Arrow", "cone", "fx/Marker", (0, 0.08, 2.3), (90, 0, 0), (1.0, 1.1, 0.16), shadows=False),
         mesh("Stem", "box", "fx/Marker", (0, 0.08, 1.45), None, (0.36, 0.08, 0.9), shadows=False),
@@ -462,9 +454,11 @@ def mutation_room():
             "mutatorModel": ref(R + "Machine"), "mutaRotator": ref(R + "Machine/Rotor"),
             "workParticleFirst": ref(R + "Machine/WorkSwirl"), "workParticleSecond": ref(R + "Machine/WorkBubbles"),
             "endWorkParticleFirst": ref(R + "Machine/EndBurst")}
+    # The upgrade celebration bursts in front of the camera, above the hero cards.
+    upgrade = obj("Upgrade", (0, 5.2, -2.5), (0, 0, 0), active=False, comps=[effects.UPGRADE])
     return obj("MutationRoom", MUTATION_ROOM, comps=[comp], children=[
         obj("PlayerSpot", (-1.0, 1.02, 0)), obj("CameraSpot", (0, 3.3, -9.6), (9, 0, 0)),
-        obj("Lab", children=lab), machine])
+        obj("Lab", children=lab), machine, upgrade])
 
 
 def world():
