@@ -121,8 +121,10 @@ TEST_F(RunScenario, ADefeatThenRestartPreparesTheLevelAgainAndItIsWon) {
   const float shownAt = g.seconds();
 
   // The defeat, as the panel and the profile show it.
+  ASSERT_EQ(w.finishes, Results({LevelResult::Defeat}))
+      << "the hero standing still won its first battle: this needs a first room with enemies that hit from "
+         "beyond the hero's reach (pick another seed)";
   EXPECT_EQ(w.deaths, 1);
-  EXPECT_EQ(w.finishes, Results({LevelResult::Defeat}));
   EXPECT_GE(shownAt - w.lastDeathAt, 1.f - 1e-3f) << "the result came sooner than a second after the death";
   EXPECT_LT(shownAt - w.lastDeathAt, 1.2f);
   EXPECT_TRUE(s.Defeat());

@@ -1,0 +1,72 @@
+// The game process stopped the way the system stops it (a termination request, which the game takes
+// as the platform's pause then quit), and the next process starting from what it saved.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "e2e/GameProcess.h"
+#include "e2e/RunWatch.h"
+#include "reliability/GameChild.h"
+
+namespace {
+// The profile the tape's start carries: its "p" line holds the key, then the text as a JSON string.
+std::string TapeStartProfile(const std::string& tapePath) {
+  std::istringstream in(e2e::ReadFile(tapePath));
+  const std::string prefix = "p \"_playerSave\" ";
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(prefix, 0) == 0) return nlohmann::json::parse(line.substr(prefix.size())).get<std::string>();
+  return {};
+}
+}  // namespace
+
+TEST(PlatformStop, ATerminatedGameSavesAndTheNextProcessStartsFromThatTextByteForByte) {
+  if (!ShippedSceneExists()) GTEST_SKIP() << "needs assets/scenes/Main.json";
+  const std::string dir = FreshDataDir("platform_stop");
+  // A first process plays a level and ends by itself.
+  GameRun first = RunGameBinary({"--simulate", "--autoplay", "--levels", "1", "--seed", "11", "--data-dir", dir});
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const std::string saved = e2e::StoredProfileText(dir);
+  ASSERT_FALSE(saved.empty()) << "the first process stored no profile";
+  EXPECT_EQ(first.Line("profile digest "), e2e::ProfileDigest(saved)) << first.output;
+  const auto savedJson = nlohmann::json::parse(saved);
+  EXPECT_EQ(savedJson.value("playerCurrentMission", 0), 2) << saved;
+
+  // A second process, rendering offscreen, is terminated once its menu shows (the profile has loaded).
+  const std::string tape = dir + "/second.tape";
+  GameChild second;
+  second.Start({"--headless", "--autoplay", "--levels", "5", "--seed", "12", "--size", "180x320", "--data-dir", dir,
+                "--record", tape},
+               [] {
+                 ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+                 ::setenv("ALSOFT_DRIVERS", "null", 1);
+               });
+  ASSERT_TRUE(second.started());
+  ASSERT_TRUE(second.WaitFor("s: menu", 120)) << "the second process never showed its menu:\n" << second.printed();
+  second.Signal(SIGTERM);
+  const int code = second.WaitExit(120);
+  const std::string out = second.printed();
+  ASSERT_EQ(code, 0) << "a termination request must end the run as a quit does:\n" << out;
+
+  // It started from the first process's text, byte for byte...
+  EXPECT_EQ(TapeStartProfile(tape), saved);
+  // ...and its stop saved what it held: the digest it printed is that of the stored text.
+  const std::string stopped = e2e::StoredProfileText(dir);
+  ASSERT_FALSE(stopped.empty());
+  GameRun run;
+  run.exitCode = code;
+  run.output = out;
+  EXPECT_EQ(run.Line("profile digest "), e2e::ProfileDigest(stopped)) << out;
+  // In the moments between the menu and the request at most the mutation can have run (it counts a
+  // start from the mutation room); a level cannot have ended, so everything else is as it was loaded.
+  auto a = savedJson, b = nlohmann::json::parse(stopped);
+  const int starts = b.value("playerAllMission", 0) - a.value("playerAllMission", 0);
+  EXPECT_TRUE(starts == 0 || starts == 1) << stopped;
+  if (starts == 0) EXPECT_EQ(stopped, saved) << "a process that changed nothing stored another text";
+  a.erase("playerAllMission");
+  b.erase("playerAllMission");
+  EXPECT_EQ(b, a);
+}
