@@ -305,8 +305,11 @@ class ScreensDemoTest : public ::testing::TestWithParam<Window> {
     return out;
   }
 
-  // Checks the layout of the screen in view and, with GL, draws it and writes its picture.
-  void Look(const std::string& screen, const std::vector<std::string>& layers) {
+  // Checks the layout of the screen in view and, with GL, draws it and writes its picture. `grounds` are
+  // the full-screen backgrounds and dims of the screen: they must reach every edge, notch and home bar
+  // included, or the world shows through there.
+  void Look(const std::string& screen, const std::vector<std::string>& layers,
+            const std::vector<std::string>& grounds = {}) {
     const Window& win = GetParam();
     SCOPED_TRACE(screen + " on " + win.name);
     Canvas::UpdateAllLayouts();
@@ -318,6 +321,13 @@ class ScreensDemoTest : public ::testing::TestWithParam<Window> {
     }
     const UiRect safe{{win.insets.left, win.insets.bottom},
                       {win.width - win.insets.left - win.insets.right, win.height - win.insets.top - win.insets.bottom}};
+    const UiRect whole{{0.f, 0.f}, {float(win.width), float(win.height)}};
+    for (const std::string& path : grounds) {
+      const RectTransform* g = d->Get<RectTransform>(path);
+      ASSERT_NE(g, nullptr) << path;
+      EXPECT_TRUE(Shown(g)) << path;
+      EXPECT_TRUE(Inside(whole, ScreenRect(g))) << path << " leaves an edge of the screen uncovered";
+    }
     const std::vector<Box> boxes = Readables(roots);
     EXPECT_FALSE(boxes.empty());
     for (size_t i = 0; i < boxes.size(); ++i) {
@@ -397,7 +407,7 @@ TEST_P(ScreensDemoTest, AWholeRunFromTheScreen) {
   EXPECT_GT(filled, 0.f);
   EXPECT_LT(filled, 1.f);
   EXPECT_EQ(TextOf(promo->buildVersionText.Get()).rfind("ver.", 0), 0u);
-  Look("promo", {kPromo});
+  Look("promo", {kPromo}, {"UI/Safe/Promo/Content/Background"});
 
   // ---- the mutation room ----
   ASSERT_TRUE(d->AdvanceUntil([&] { return Shown(main); }, 5.f));
@@ -429,7 +439,7 @@ TEST_P(ScreensDemoTest, AWholeRunFromTheScreen) {
     EXPECT_EQ(Tile(i)->heroIcon->sprite.Get(), Tile(i)->notOwnedSprite.Get()) << "a hero not owned shows the unknown picture";
   }
   d->Advance(0.4f);
-  Look("heroes_grid", {kHeroes, kBar});
+  Look("heroes_grid", {kHeroes, kBar}, {"UI/Safe/Heroes/Content/Background"});
 
   EXPECT_TRUE(d->Tap(Tile(1)->openHeroButton.Get()));
   EXPECT_EQ(Screens(), "heroes|bar") << "a hero not owned opens nothing";
@@ -440,7 +450,7 @@ TEST_P(ScreensDemoTest, AWholeRunFromTheScreen) {
   EXPECT_EQ(TextOf(info->upgradeCostText.Get()), "500");
   EXPECT_FALSE(info->upgradeButton->interactable) << "not won often enough to upgrade";
   d->Advance(0.4f);
-  Look("hero_info", {kInfo});
+  Look("hero_info", {kInfo}, {"UI/Safe/HeroInfo/Content/Dim"});
   EXPECT_TRUE(d->Tap(info->closeButton.Get()));
   EXPECT_EQ(Screens(), "heroes|bar");
   EXPECT_TRUE(d->Tap(heroes->closeButton.Get()));
@@ -511,7 +521,7 @@ TEST_P(ScreensDemoTest, AWholeRunFromTheScreen) {
   const int changesBefore = journal->coinChanges;
   d->Advance(0.5f);
   EXPECT_EQ(Coins(), before) << "the reward waits for the menu button";
-  Look("result_victory", {kResult, kBar});
+  Look("result_victory", {kResult, kBar}, {"UI/Safe/Result/Content/Dim"});
 
   // ---- the menu button: the reward once, coins flying to the counter ----
   EXPECT_TRUE(d->Tap(result->menuButton.Get()));
@@ -552,7 +562,7 @@ TEST_P(ScreensDemoTest, AWholeRunFromTheScreen) {
   d->Step();
   EXPECT_EQ(TextOf(bar->currencySoft.Get()), "$500");
   d->Advance(0.1f);
-  Look("hero_upgraded", {kInfo});
+  Look("hero_upgraded", {kInfo}, {"UI/Safe/HeroInfo/Content/Dim"});
   d->Advance(0.6f);
   EXPECT_TRUE(d->Tap(info->closeButton.Get()));
   EXPECT_TRUE(d->Tap(heroes->closeButton.Get()));
@@ -566,7 +576,7 @@ TEST_P(ScreensDemoTest, AWholeRunFromTheScreen) {
   d->Advance(0.4f);  // the window has scaled open
   Toggle* music = bar->musicButton.Get();
   EXPECT_TRUE(music->isOn());
-  Look("settings", {kSettings});
+  Look("settings", {kSettings}, {"UI/Safe/InfoBar/SettingsPanel/Background"});
   EXPECT_TRUE(d->Tap(music));
   EXPECT_FALSE(music->isOn());
   EXPECT_NE(Melody(), nullptr) << "nothing changes before the save";

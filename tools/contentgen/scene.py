@@ -94,8 +94,17 @@ def round_button(name, rect, icon, color=BLUE, icon_size=0.62):
                 [picture("Icon", rt(size=(w * icon_size, w * icon_size)), ICON % icon)])
 
 
+# How far full-screen grounds and dims reach past the safe area: over any notch, rounded corner or home bar,
+# so the edges of a tall phone show the panel and not the world behind it.
+BLEED = 400
+
+
+def bleed():
+    return stretch((-BLEED, -BLEED, -BLEED, -BLEED))
+
+
 def dim(name="Dim", alpha=0.62):
-    return node(name, stretch(), [img("#0B1230%02X" % int(alpha * 255), raycast=True)])
+    return node(name, bleed(), [img("#0B1230%02X" % int(alpha * 255), raycast=True)])
 
 
 def slider_bar(name, rect, fill_color, track_color="#0B1230AA", interactable=False, value=0.0):
@@ -129,13 +138,13 @@ def promo():
     for i, (k, x, s) in enumerate([("Stormcaller", -280, 320), ("Venomite", 280, 320), ("Brawn", 0, 420)]):
         heroes.append(picture("Hero%d" % i, rt((0.5, 0.5), pos=(x, -40 if k != "Brawn" else -70), size=(s, s)),
                               "ui/baked/heroes/%s.png" % k))
-    content = [node("Background", stretch(), [img("#2B3A67", raycast=True)]),
+    content = [node("Background", bleed(), [img("#2B3A67", raycast=True)]),
                picture("GlowA", rt(pos=(0, 120), size=(1400, 1400)), ICON % "glow", "#7C9BFF66", preserve=False),
                picture("GlowB", rt(pos=(0, -160), size=(900, 900)), ICON % "glow", "#FFD54A40", preserve=False),
                picture("TitleBanner", rt((0.5, 1), pos=(0, -430), size=(980, 306)), ICON % "title", preserve=False),
-               label("Title", rt((0.5, 1), pos=(0, -410), size=(620, 170)), "ROOM RUSH", 110, GOLD,
+               label("Title", rt((0.5, 1), pos=(0, -410), size=(540, 170)), "ROOM RUSH", 110, GOLD,
                      outline_color="#6B3A00CC", best_fit=True),
-               label("Tagline", rt((0.5, 1), pos=(0, -560), size=(900, 70)), "Fight. Mutate. Run on.", 46, "#E6ECFF")]
+               label("Tagline", rt((0.5, 1), pos=(0, -640), size=(900, 70)), "Fight. Mutate. Run on.", 46, "#E6ECFF")]
     content += heroes
     content += [label("LoadingLabel", rt((0.5, 0), pos=(0, 380), size=(700, 70)), "LOADING", 44, "#E6ECFF"), bar,
                 label("Version", rt((0.5, 0), pos=(0, 110), size=(700, 60)), "ver.", 34, "#B8C4E6", outline=False)]
@@ -171,7 +180,7 @@ def game_panel():
     prepare = node("Prepare", rt(pos=(0, 180), size=(700, 760)), children=[
         picture("Glow", rt(pos=(0, 60), size=(760, 760)), ICON % "glow", "#FFE38A", preserve=False),
         node("HeroIcon", rt(pos=(0, 60), size=(520, 520)), [img(WHITE, preserve=True)]),
-        node("ReadyBack", rt((0.5, 0), pos=(0, 40), size=(640, 130)),
+        node("ReadyBack", rt((0.5, 0), pos=(0, 40), size=(740, 136)),
              [img("#0B1230AA", "ui/sprites/Pill.json", sliced=True)]),
         label("Ready", rt((0.5, 0), pos=(0, 40), size=(700, 120)), "GET READY!", 92, GOLD,
               outline_color="#6B3A00CC")])
@@ -251,7 +260,7 @@ def heroes_panel():
     grid = node("Grid", rt(pos=(0, -70), size=(900, 1100)), [
         {"type": "GridLayoutGroup", "cellSize": [280, 340], "spacing": [30, 30], "columns": 3,
          "childAlignment": "UpperCenter"}])
-    content = [node("Background", stretch(), [img("#1E2850EE", raycast=True)]),
+    content = [node("Background", bleed(), [img("#1E2850EE", raycast=True)]),
                picture("Glow", rt(pos=(0, 200), size=(1500, 1500)), ICON % "glow", "#5B7CFF44", preserve=False),
                label("Title", rt((0.5, 1), pos=(0, -250), size=(800, 130)), "HEROES", 104, GOLD,
                      outline_color="#6B3A00CC"),
@@ -291,7 +300,7 @@ def hero_info_panel():
         "upgradeParticle": ref("MutationRoom/Upgrade"), "heroSlider": ref(P + "Progress"),
         "progressText": ref(P + "ProgressText"), "heroLevelText": ref(P + "Level"), "ahtung": ref(P + "Upgrade/Ahtung"),
         "upgradeButton": ref(P + "Upgrade"), "upgradeCostText": ref(P + "Upgrade/Cost"),
-        "closeButton": ref(P + "Close")}, [dim(alpha=0.5), card])
+        "closeButton": ref(P + "Close")}, [dim(), card])
 
 
 def flying_coin():
@@ -326,7 +335,7 @@ def info_bar():
         button("Save", rt((0.5, 0), pos=(0, 130), size=(520, 160)), "SAVE", GREEN, 66),
         round_button("Close", rt((1, 1), pos=(-64, -64), size=(112, 112)), "close", "#00000000", 1.0)])
     settings = node("SettingsPanel", stretch(), children=[
-        node("Background", stretch(), [img("#0B1230AA", raycast=True)]), window])
+        node("Background", bleed(), [img("#0B1230AA", raycast=True)]), window])
     anims = node("Flying", stretch(), [])
     source = node("CoinSource", rt(pos=(0, -200), size=(10, 10)))
     comp = {"type": "InfoBarController", "playerStorageSO": PS, "gameStorageSO": GS, "container": ref(B + "Bar"),
