@@ -15,4 +15,7 @@ class EnemiesStorage : public DataAsset {
   const EnemyUnit* GetConcreteEnemy(EnemyType enemyType) const;
 
   void Reflect(FieldVisitor& v) override { Visit(v, "enemyUnits", enemyUnits); }
+  // Always: no record of type None, no type twice. For the whole game also: a record for every kind. (The
+  // kinds' models and state graphs are in the enemy prefabs, checked with the rooms that place them.)
+  void Validate(ContentErrors& errors) override;
 };

@@ -1,14 +1,52 @@
 // The effect pool: ten hit effects up front, other types made on first request, grown when all are busy.
 #include "presentation/ParticleController.h"
 
+#include <string>
+
+#include "platform/core/Asset.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/particles/ParticleSystem.h"
 #include "presentation/ParticleObject.h"
 
 GAME_REGISTER_COMPONENT(ParticleController)
 
 void ParticleController::Reflect(FieldVisitor& v) { Visit(v, "particles", particles); }
+
+void ParticleController::Validate(ContentErrors& errors) {
+  const EnumInfo* names = EnumNames<ParticleType>::Get();
+  auto name = [names](ParticleType t) {
+    const char* n = names->NameOf(static_cast<int>(t));
+    return std::string(n ? n : "?");
+  };
+  uint32_t seen = 0;  // bit per type that already has a template
+  for (size_t i = 0; i < particles.size(); ++i) {
+    const std::string at = "particles[" + std::to_string(i) + "]";
+    const GameObject* root = particles[i].Get();
+    if (!root) {
+      errors.Add(at, "is empty; name an effect prefab or remove the slot");
+      continue;
+    }
+    const ParticleObject* po = root->GetComponent<ParticleObject>();
+    if (!po) {
+      errors.Add(at, particles[i].path + " has no ParticleObject on its root; add one naming its type and effect");
+      continue;
+    }
+    if (!po->particleEffect)
+      errors.Add(at, particles[i].path + ": ParticleObject.particleEffect is empty; name the effect's ParticleSystem");
+    const uint32_t bit = 1u << (static_cast<uint32_t>(po->Type()) & 31u);
+    if (seen & bit)
+      errors.Add(at, particles[i].path + " is a second template of type " + name(po->Type()) +
+                         "; only the first is used, so remove one");
+    seen |= bit;
+  }
+  if (!errors.wholeGame()) return;
+  for (int t = static_cast<int>(ParticleType::Hit); t <= static_cast<int>(ParticleType::EnemySpown); ++t)
+    if (!(seen & (1u << t)))
+      errors.Add("particles", "has no template for " + name(static_cast<ParticleType>(t)) +
+                                  "; the enemies and the boxes request it, so add one");
+}
 
 void ParticleController::Awake() { PrepareParticles(); }
 

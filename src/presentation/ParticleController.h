@@ -29,6 +29,9 @@ class ParticleController : public Component {
   void PrepareParticles();
 
   void Reflect(FieldVisitor& v) override;
+  // Always: each template is set, has a ParticleObject with its effect, and is the first of its type.
+  // For the whole game also: a template for every type the enemies and the boxes request.
+  void Validate(ContentErrors& errors) override;
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;

@@ -31,4 +31,9 @@ class SoundsStorage : public DataAsset {
   void SomeSoundPlayContinuous(SoundType type, const SoundCondition& condition);
 
   void Reflect(FieldVisitor& v) override;
+  // Always: each entry names a sound other than None, once, with one to three clips that are not
+  // silent. For the whole game also: an entry for every sound the game requests.
+  void Validate(ContentErrors& errors) override;
+
+  static constexpr size_t kMaxVariants = 3;
 };

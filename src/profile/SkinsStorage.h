@@ -28,7 +28,10 @@ class SkinsStorage : public DataAsset {
   HeroType GetNextHeroType();
 
   void Reflect(FieldVisitor& v) override;
-  void OnLoaded() override;
+  // Always: no entry of type None, no type twice. For the whole game also: every hero type 1 to 8 has one
+  // complete entry (name, pictures, a model with its HeroSkinObject and animator, effects and sounds) and
+  // the zero hero has a model.
+  void Validate(ContentErrors& errors) override;
 
  private:
   bool loggedNoCandidate_ = false;

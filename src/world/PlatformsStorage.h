@@ -23,5 +23,10 @@ class PlatformsStorage : public DataAsset {
     Visit(v, "platformsBaseSettings", platformsBaseSettings);
     Visit(v, "platformsContainer", platformsContainer);
   }
-  void OnLoaded() override;
+  // Always: room counts with x below y, at least one colour preset, every entry typed and holding a
+  // template whose root carries the room component of that type. For the whole game also: a Normal Start,
+  // Regular and Finish entry, and every template holding what its room needs (bridges with door triggers,
+  // exits, walls and doors, the lock point, the activation area, the victory area, at least one enemy in
+  // a regular room, each enemy with its record, state graph and model).
+  void Validate(ContentErrors& errors) override;
 };

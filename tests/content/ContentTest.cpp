@@ -1,6 +1,8 @@
-// The shipped game data: every file under assets/ loads without an error, the main scene builds, and the data
-// holds what the components rely on (a hero per type, a template per requested effect and sound, rooms that
-// a level can be built from and walked through). Each check lists every fault it finds, by file and field.
+// The shipped game data: every file under assets/ loads without an error with the game's own content checks
+// on, the main scene builds, and the data holds what the components rely on (a hero per type, a template per
+// requested effect and sound, rooms that a level can be built from and walked through) and what the design
+// asks of it beyond that (room sizes, melody length, effect lengths). Each check lists every fault it finds,
+// by file and field.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -56,9 +58,11 @@ std::string Name(E t) {
   return n ? n : std::to_string(int(t));
 }
 
-// A world with every engine service on the shipped assets/ folder.
+// A world with every engine service on the shipped assets/ folder, loading it as the game does: every
+// catalogue checked for all the entries the game can ask for.
 class ContentTest : public ::testing::Test {
  protected:
+  ContentTest() { db().SetWholeGame(true); }
   EngineWorld w;
   AssetDatabase& db() { return *w.engine().assets; }
   template <class T>

@@ -3,6 +3,8 @@
 
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/Log.h"
@@ -124,28 +126,34 @@ TEST(PlatformsStorage, ColourPresetsAreDrawnUniformlyAndASingleOneAlwaysComes) {
   for (int c : counts) EXPECT_NEAR(c, draws / 4, 6.0 * std::sqrt(draws / 4.0));
 }
 
-TEST(PlatformsStorage, LoadCheckNamesEachBadSetting) {
+// The content check as the game runs it (every entry it can ask for required), each fault a line.
+struct RecordedErrors final : ContentErrors {
   std::vector<std::string> lines;
-  const int sink = Log::AddSink([&](std::string_view l) { lines.emplace_back(l); });
-  Log::SetQuiet(true);
-  PlatformsStorage good = MixedCatalogue();
-  good.platformsBaseSettings.worldColors.resize(1);
+  bool wholeGame() const override { return true; }
+  void Add(std::string_view field, std::string_view message) override {
+    lines.push_back(std::string(field) + ": " + std::string(message));
+  }
+};
+
+TEST(PlatformsStorage, LoadCheckNamesEachBadSetting) {
+  RecordedErrors good;
+  PlatformsStorage catalogue = MixedCatalogue();
+  catalogue.platformsBaseSettings.worldColors.resize(1);
   // Entries without a template are reported, so silence those here by counting only the other lines.
-  good.OnLoaded();
+  catalogue.Validate(good);
+  const std::vector<std::string>& lines = good.lines;
   size_t missingTemplates = 0;
   for (auto& l : lines) missingTemplates += l.find("no platformPrefab") != std::string::npos;
-  EXPECT_EQ(missingTemplates, good.platformsContainer.size());
+  EXPECT_EQ(missingTemplates, catalogue.platformsContainer.size());
   EXPECT_EQ(lines.size(), missingTemplates);
 
-  lines.clear();
+  RecordedErrors badErrors;
   PlatformsStorage bad;
   bad.platformsBaseSettings.easyPlatformCount = {3, 3};
   bad.platformsBaseSettings.normalPlatformCount = {4, 2};
-  bad.OnLoaded();
-  Log::SetQuiet(false);
-  Log::RemoveSink(sink);
+  bad.Validate(badErrors);
   auto has = [&](const char* text) {
-    for (auto& l : lines)
+    for (auto& l : badErrors.lines)
       if (l.find(text) != std::string::npos) return true;
     return false;
   };

@@ -18,7 +18,7 @@ bool ParseInt(const char* s, long long min, long long max, long long& out) {
 
 const char* CommandLine::Usage() {
   return "usage: game [--headless] [--simulate] [--autoplay] [--levels N] [--seed S] [--screenshots DIR]\n"
-         "            [--data-dir DIR] [--record FILE] [--replay FILE] [--mute] [--size WxH]\n";
+         "            [--data-dir DIR] [--assets DIR] [--record FILE] [--replay FILE] [--mute] [--size WxH]\n";
 }
 
 CommandLine CommandLine::Parse(int argc, const char* const* argv) {
@@ -54,6 +54,8 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
       if (const char* v = value("--screenshots")) c.screenshotsDir = v;
     } else if (a == "--data-dir") {
       if (const char* v = value("--data-dir")) c.dataDir = v;
+    } else if (a == "--assets") {
+      if (const char* v = value("--assets")) c.assetsDir = v;
     } else if (a == "--record") {
       if (const char* v = value("--record")) c.recordFile = v;
     } else if (a == "--replay") {

@@ -15,6 +15,7 @@ struct CommandLine {
   std::optional<uint64_t> seed;    // --seed S replays a run
   std::string screenshotsDir;      // --screenshots DIR
   std::string dataDir;             // --data-dir DIR overrides the per-user data folder
+  std::string assetsDir;           // --assets DIR reads the game's data from DIR, not the source tree's assets/
   std::string recordFile;          // --record FILE
   std::string replayFile;          // --replay FILE
   int width = 540, height = 960;   // --size WxH

@@ -59,6 +59,7 @@ int RunGame(const CommandLine& cmd) {
   auto world = std::make_unique<World>();
   EngineOptions eo;
   eo.dataDir = cmd.dataDir;
+  eo.assetsRoot = cmd.assetsDir;
   // A replay never touches the stored profile: it runs on a copy of the recorded start in memory.
   eo.filePrefs = !replaying;
   eo.audio = true;
@@ -89,6 +90,8 @@ int RunGame(const CommandLine& cmd) {
       if (engine.prefs->HasKey(k)) tape.SetStartPref(k, engine.prefs->GetString(k));
   }
 
+  // The whole game loads: every catalogue must hold all the entries the game can ask for.
+  engine.assets->SetWholeGame(true);
   if (hooks.onEngineInstalled) hooks.onEngineInstalled(*world, engine);
   LoadResult r = engine.assets->LoadScene(kMainScenePath, world->scene());
   if (!r.ok()) {

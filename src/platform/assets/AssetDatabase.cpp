@@ -100,6 +100,35 @@ class AssetRefResolver final : public JsonRefResolver {
 };
 }  // namespace
 
+// ---- content checks ----
+
+ContentErrorSink::ContentErrorSink(AssetDatabase& db, std::string file, std::string objectPath, std::string label)
+    : db_(db), file_(std::move(file)), objectPath_(std::move(objectPath)), label_(std::move(label)) {}
+
+bool ContentErrorSink::wholeGame() const { return db_.wholeGame(); }
+
+void ContentErrorSink::Add(std::string_view field, std::string_view message) {
+  ++count_;
+  std::string f = label_;
+  if (!field.empty()) {
+    if (!f.empty() && field.front() != '[') f += '.';
+    f += field;
+  }
+  db_.AddError(file_, objectPath_, f, message);
+}
+
+void AssetDatabase::RunPendingChecks() {
+  // A check only reads, but one that loaded something would add to the list; drain until empty.
+  while (!pendingChecks_.empty()) {
+    std::vector<DataAsset*> now;
+    now.swap(pendingChecks_);
+    for (DataAsset* a : now) {
+      ContentErrorSink sink(*this, a->assetPath, "", a->AssetTypeName());
+      a->Validate(sink);
+    }
+  }
+}
+
 // ---- LoadResult, LoadContext ----
 
 void LoadResult::Print() const {
@@ -261,7 +290,7 @@ Asset* AssetDatabase::AcquireAsset(std::string_view rawPath, const AssetTypeInfo
     it = assets_.emplace(path, AssetEntry{}).first;
     ++loadDepth_;
     LoadAssetFile(path, it->second);
-    --loadDepth_;
+    if (--loadDepth_ == 0) RunPendingChecks();
     if (it->second.notFound && !reason) AddError(path, "", "", "file not found (" + FullPath(path) + ")");
   }
   AssetEntry& e = it->second;
@@ -322,6 +351,9 @@ void AssetDatabase::LoadAssetFile(const std::string& path, AssetEntry& e) {
     e.state = State::Loading;
     ctx.ReadFieldsWith([a](FieldVisitor& v) { a->Reflect(v); }, dt->name);
     a->OnLoaded();
+    // Content is checked only once its fields read cleanly: a field left at its default by a reading
+    // error would otherwise be reported a second time as missing content.
+    if (ctx.errorCount() == 0) pendingChecks_.push_back(a);
     e.state = State::Ready;
     return;
   }
@@ -382,7 +414,7 @@ GameObject* AssetDatabase::AcquirePrefab(std::string_view rawPath, bool forNesti
     it = prefabs_.emplace(path, PrefabEntry{}).first;
     ++loadDepth_;
     LoadPrefabFile(path, it->second);
-    --loadDepth_;
+    if (--loadDepth_ == 0) RunPendingChecks();
     if (it->second.notFound && !reason) AddError(path, "", "", "file not found (" + FullPath(path) + ")");
   }
   PrefabEntry& e = it->second;

@@ -86,6 +86,21 @@ class LoadContext {
   int errors_ = 0;
 };
 
+// Turns the content faults a data asset or a template's component reports into error lines of the
+// database: "<file>: <object path>: <Type>.<field>: <message>".
+class ContentErrorSink final : public ContentErrors {
+ public:
+  ContentErrorSink(AssetDatabase& db, std::string file, std::string objectPath, std::string label);
+  bool wholeGame() const override;
+  void Add(std::string_view field, std::string_view message) override;
+  int count() const { return count_; }
+
+ private:
+  AssetDatabase& db_;
+  std::string file_, objectPath_, label_;
+  int count_ = 0;
+};
+
 template <class T>
 const AssetTypeInfo& AssetTypeOf() {
   static const AssetTypeInfo info{T::kAssetTypeName, [](const Asset* a) { return dynamic_cast<const T*>(a) != nullptr; }};
@@ -147,6 +162,11 @@ class AssetDatabase {
   // test can prove all shipped data valid. Returns the errors of this pass.
   LoadResult CheckAll(std::string_view folder = {});
 
+  // While set, the game itself is loading: catalogues are checked for every entry the game can ask for,
+  // not only for the entries they hold (ContentErrors::wholeGame). Set it before the first load.
+  void SetWholeGame(bool on) { wholeGame_ = on; }
+  bool wholeGame() const { return wholeGame_; }
+
   // Every error since the database was made.
   const LoadResult& result() const { return result_; }
   void AddError(std::string_view file, std::string_view objectPath, std::string_view field, std::string_view message);
@@ -176,6 +196,9 @@ class AssetDatabase {
   std::string ResolveAssetRef(const std::string& path, const AssetTypeInfo& info, AssetRefBase& out);
   std::string ResolvePrefabRef(const std::string& path, PrefabRef& out);
   void LoadAssetFile(const std::string& path, AssetEntry& e);
+  // Runs the content checks of the data assets read so far; called when the outermost load is done, so
+  // a check sees every asset and template it references completely read, even through a loop.
+  void RunPendingChecks();
   void LoadPrefabFile(const std::string& path, PrefabEntry& e);
   // Reads and parses a JSON file, reporting problems against it; notFound is set for a missing file.
   bool ReadJson(const std::string& path, nlohmann::json& doc, bool& notFound, bool reportMissing);
@@ -188,6 +211,8 @@ class AssetDatabase {
   LoadResult result_;
   std::map<std::string, int, std::less<>> errorsPerFile_;
   int loadDepth_ = 0;
+  std::vector<DataAsset*> pendingChecks_;
+  bool wholeGame_ = false;
   AssetDatabase* previous_ = nullptr;
 };
 

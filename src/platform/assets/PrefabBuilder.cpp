@@ -329,6 +329,7 @@ void PrefabBuilder::ApplyOverrides(const json& overrides, GameObject& instance, 
 }
 
 void PrefabBuilder::Fill() {
+  const size_t errorsBefore = db_.result().errors.size();
   std::unordered_set<const Object*> inside;
   for (auto& n : nodes_) {
     inside.insert(n.get());
@@ -348,6 +349,17 @@ void PrefabBuilder::Fill() {
     FieldValidator check(f.label, [&](const std::string& field, const std::string& msg) { Error(path, field, msg); });
     check.insideTree = [&](const Object* o) { return inside.count(o) != 0; };
     f.component->Reflect(check);
+  }
+  // Content checks only on fields that read cleanly, so a reading error is not reported twice. Each
+  // component this file set fields on is checked once: its own, and nested copies it overrides (the
+  // nested prefab's file checked the rest).
+  if (db_.result().errors.size() == errorsBefore) {
+    std::unordered_set<const Component*> checked;
+    for (const PendingFill& f : fills_) {
+      if (!checked.insert(f.component).second) continue;
+      ContentErrorSink sink(db_, file_, PathOf(&f.component->gameObject()), f.label);
+      f.component->Validate(sink);
+    }
   }
   fills_.clear();
 }

@@ -5,6 +5,7 @@
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/Object.h"
 
+class ContentErrors;
 class GameObject;
 class Transform;
 class Collider;
@@ -31,6 +32,9 @@ class Component : public Object {
   // Declares the serialized fields, once: name as the data writes it, type, default (the member's
   // initialiser) and range.
   virtual void Reflect(FieldVisitor& v) {}
+  // Called on a prefab's or a scene's own components once the file's fields are read, before anything
+  // is instantiated: faults the component would trip over at run time are reported here.
+  virtual void Validate(ContentErrors& errors) {}
 
   // Lifecycle, in the order the scene calls them. Awake runs once, when the object is first active.
   virtual void Awake() {}
