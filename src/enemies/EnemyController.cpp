@@ -16,6 +16,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ControllerHit.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Slider.h"
@@ -32,6 +33,7 @@ constexpr float kHPSliderTime = 0.3f;
 constexpr float kCloseGrowTime = 0.3f;
 constexpr float kDeathShrinkTime = 0.3f;
 constexpr float kPushTime = 0.2f;
+constexpr float kPushSweepRadius = 0.5f;  // an enemy without a controller of its own
 constexpr float kDampTime = 0.1f;
 constexpr int64_t kDeathVibrationMs = 30;
 // "Side" plays only for a turn that is neither small nor nearly all the way round.
@@ -354,11 +356,34 @@ void EnemyController::PushEnemy(float _pushPower) {
   const glm::vec3 root = transform().position();
   const glm::vec3 v = p->position() - root;
   const glm::vec3 n = Math::Normalized(glm::vec3(v.x, -v.y, v.z));
+  float length = _pushPower;
+  CharacterController* cc = characterController.Get();
+  if (!cc || !cc->isActiveAndEnabled()) {
+    // A killing strike has just switched the controller off, and the body still slides: one sweep of
+    // its width finds the first wall on the way, so the slide ends there instead of inside it.
+    const float radius = cc ? cc->radius : kPushSweepRadius;
+    const float skin = cc ? cc->skinWidth : 0.f;
+    RaycastHit hit;
+    if (Physics::SphereCast(root, radius, -n, _pushPower, &hit)) length = std::max(hit.distance - skin, 0.f);
+  }
+  pushSlide_ = -n * length;
+  pushDone_ = 0.f;
   // One slide at a time: the newest push decides where it ends and when the machine resumes.
   pushTween_.Kill();
-  pushTween_ = Tween::Move(transform(), root - n * _pushPower, kPushTime).OnComplete([self = Ref<EnemyController>(this)] {
-    if (EnemyController* e = self.Get()) e->iPushed = false;
-  });
+  pushTween_ = Tween::Float(0.f, 1.f, kPushTime, [this](float t) { PushStep(t); }, this)
+                   .OnComplete([self = Ref<EnemyController>(this)] {
+                     if (EnemyController* e = self.Get()) e->iPushed = false;
+                   });
+}
+
+void EnemyController::PushStep(float t) {
+  // The tween gives the eased share of the slide done so far; the controller moves by this frame's part
+  // of it, so walls and other enemies stop the body and it slides along them, as a walk would.
+  const glm::vec3 motion = pushSlide_ * (t - pushDone_);
+  pushDone_ = t;
+  CharacterController* cc = characterController.Get();
+  if (cc && cc->isActiveAndEnabled()) cc->Move(motion);
+  else transform().SetPosition(transform().position() + motion);  // the sweep already shortened it
 }
 
 void EnemyController::OnControllerColliderHit(const ControllerHit& hit) {

@@ -105,7 +105,10 @@ class EnemyController : public Component, public IPlatformEnemy, public IEnemyBr
   void ReleaseDistanceAttack();
   void EndDistanceAttack();
   void GetDamage(int _damage);
+  // Slides the enemy _pushPower units straight away from the player over 0.2 s, through its character
+  // controller, so a wall on the way stops it.
   void PushEnemy(float _pushPower);
+  void PushStep(float t);
   void PlayerDeathReaction();
   void TweenHPSlider();
   // The hero being played, read at the moment of a hit; null without a player.
@@ -116,4 +119,6 @@ class EnemyController : public Component, public IPlatformEnemy, public IEnemyBr
   bool playerDead_ = false;  // no way back from Stopped, as none from Dead
   Ref<Animator> animator_;
   TweenHandle pushTween_;
+  glm::vec3 pushSlide_{0.f};  // the whole slide of the push under way
+  float pushDone_ = 0.f;      // the share of it already moved
 };

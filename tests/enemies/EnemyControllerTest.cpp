@@ -246,8 +246,10 @@ TEST(EnemyController, StrikesDamageAndPushStraightAway) {
     EXPECT_EQ(e->iPushed, c.push > 0.f);
     f.w.Advance(0.3f);
     EXPECT_FALSE(e->iPushed);
+    // The slide goes through the enemy's controller, which also settles the capsule onto the floor.
     const glm::vec3 moved = e->transform().position() - start;
-    EXPECT_LT(glm::length(moved - away * c.push), 1e-3f);
+    EXPECT_LT(glm::length(glm::vec2(moved.x, moved.z) - glm::vec2(away.x, away.z) * c.push), 1e-3f);
+    EXPECT_NEAR(moved.y, 0.f, 0.03f);
     EXPECT_NEAR(SliderValue(e), c.hp / 100.f, 1e-5f);
   }
 }
