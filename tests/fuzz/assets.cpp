@@ -69,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   {
     AssetDatabase db(root);
+    db.SetWholeGame(true);  // the start-up load checks catalogues for every entry the game asks for
     const LoadResult r = db.CheckAll("fuzz");
     CheckErrors(r, "check");
     CheckErrors(db.result(), "check (all)");

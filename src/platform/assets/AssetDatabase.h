@@ -34,7 +34,9 @@
 //
 // Errors. Every problem is one line "ASSETS: <file>: <object path>: <Type.field>: <problem>" (parts that
 // do not apply are left out), written to the log when found and kept in result(). A bad value leaves
-// the field at its default; the app refuses to start while result() holds any error.
+// the field at its default; the app refuses to start while result() holds any error. Once a file's fields
+// read cleanly, its content is checked too (DataAsset::Validate when the outermost load is done,
+// Component::Validate for a prefab's or scene's own components), reported in the same lines.
 #pragma once
 #include <functional>
 #include <map>
