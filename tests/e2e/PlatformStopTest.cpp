@@ -70,3 +70,29 @@ TEST(PlatformStop, ATerminatedGameSavesAndTheNextProcessStartsFromThatTextByteFo
   b.erase("playerAllMission");
   EXPECT_EQ(b, a);
 }
+
+// Without a window or rendering (soak runs, the balance report) a termination request still ends the run
+// as a quit does: the profile, with the level just won, is saved.
+TEST(PlatformStop, ATerminatedSimulatingGameQuitsAndSaves) {
+  if (!ShippedSceneExists()) GTEST_SKIP() << "needs assets/scenes/Main.json";
+  const std::string dir = FreshDataDir("simulate_stop");
+  GameChild game;
+  game.Start({"--simulate", "--autoplay", "--levels", "100", "--seed", "11", "--data-dir", dir}, [] {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::setenv("ALSOFT_DRIVERS", "null", 1);
+  });
+  ASSERT_TRUE(game.started());
+  // The result panel follows the profile's record of the victory.
+  ASSERT_TRUE(game.WaitFor("s: result", 120)) << "the first level never ended:\n" << game.printed();
+  game.Signal(SIGTERM);
+  const int code = game.WaitExit(30);
+  ASSERT_EQ(code, 0) << (code == -1 ? "the game went on playing after the termination request:\n"
+                                    : "the termination request did not end the run as a quit:\n")
+                     << game.printed();
+  const std::string stored = e2e::StoredProfileText(dir);
+  ASSERT_FALSE(stored.empty()) << "nothing was saved on the way out";
+  GameRun run;
+  run.output = game.printed();
+  EXPECT_EQ(run.Line("profile digest "), e2e::ProfileDigest(stored));
+  EXPECT_GE(nlohmann::json::parse(stored).value("playerCurrentMission", 0), 2) << stored;
+}

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -29,6 +30,23 @@ namespace {
 // Offscreen runs without a bot stop after this much simulated time.
 constexpr float kHeadlessSeconds = 10.f;
 constexpr float kFrameDt = 1.f / 60.f;
+
+// With no window nobody reads the window system's quit event (SDL, started later for the gamepad, turns
+// SIGTERM and Ctrl-C into one), so a termination request is taken here and ends the run as a quit does:
+// pause, quit, the profile saved. A signal that whoever started us ignores stays ignored.
+volatile std::sig_atomic_t stopRequested = 0;
+void RequestStop(int) { stopRequested = 1; }
+void TakeStopRequests() {
+  stopRequested = 0;
+  for (int sig : {SIGTERM, SIGINT}) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+    struct sigaction take {};
+    take.sa_handler = RequestStop;
+    sigemptyset(&take.sa_mask);
+    sigaction(sig, &take, nullptr);
+  }
+}
 }  // namespace
 
 int RunGame(const CommandLine& cmd) {
@@ -54,6 +72,7 @@ int RunGame(const CommandLine& cmd) {
   // --simulate runs the game with no GL at all (the null renderer): soak runs and balance reports.
   std::unique_ptr<SdlApp> app;
   if (!cmd.simulate) app = std::make_unique<SdlApp>(cfg);
+  else TakeStopRequests();  // before the engine starts SDL, which then leaves the handlers in place
   const bool offscreen = !app || app->headless();
 
   auto world = std::make_unique<World>();
@@ -139,7 +158,7 @@ int RunGame(const CommandLine& cmd) {
     } else if (offscreen && !replaying && frames * kFrameDt >= kHeadlessSeconds) {
       break;
     }
-    if (app && app->quitRequested()) break;
+    if (app ? app->quitRequested() : stopRequested != 0) break;
   }
   if (recording) {
     if (tape.Save(cmd.recordFile))
