@@ -531,6 +531,7 @@ TEST_P(ScreensDemoTest, AWholeRunFromTheScreen) {
   EXPECT_EQ(TextOf(bar->currencySoft.Get()), "$1,000") << "the counter shows the new balance while the coins fly";
   EXPECT_EQ(Screens(), "main|bar");
   EXPECT_EQ(Flying(), 5);
+  d->Advance(0.1f);  // the first coins on their way, none arrived yet (the shortest flight is 0.1 s)
   Look("coin_fly", {kMain, kBar});
   ASSERT_TRUE(d->AdvanceUntil([&] { return Flying() == 0; }, 2.f)) << "the coins never arrived";
   EXPECT_EQ(journal->coinDrops, 5) << "one drop sound per coin";
@@ -583,8 +584,11 @@ TEST_P(ScreensDemoTest, AWholeRunFromTheScreen) {
   EXPECT_TRUE(d->Tap(bar->saveButton.Get()));
   const float savedAt = journal->lastClickAt;
   EXPECT_FALSE(storage->ConcretePlayer().IsMusicOn());
+  EXPECT_FALSE(SoundManager::CanPlayMusic);
   ASSERT_TRUE(d->AdvanceUntil([&] { return Melody() == nullptr; }, 1.f));
-  EXPECT_LE(Time::time - savedAt, 0.25f + kFrame + 1e-3f) << "the melody stopped late";
+  const float stoppedAfter = Time::time - savedAt;
+  std::printf("the melody stopped %.0f ms after the save\n", double(stoppedAfter) * 1000.0);
+  EXPECT_LE(stoppedAfter, 0.25f + kFrame + 1e-3f) << "the melody stopped late";
   d->Advance(0.5f);
   EXPECT_EQ(Screens(), "main|bar");
   EXPECT_EQ(Melody(), nullptr);
@@ -595,6 +599,7 @@ TEST_P(ScreensDemoTest, AWholeRunFromTheScreen) {
   EXPECT_TRUE(d->Tap(music));
   EXPECT_TRUE(d->Tap(bar->saveButton.Get()));
   EXPECT_TRUE(storage->ConcretePlayer().IsMusicOn());
+  EXPECT_TRUE(SoundManager::CanPlayMusic);
   ASSERT_TRUE(d->AdvanceUntil([&] { return Melody() != nullptr; }, 0.3f)) << "the melody did not start again";
   d->Advance(0.5f);
 
