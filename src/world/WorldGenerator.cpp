@@ -8,6 +8,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "profile/PlayerStorage.h"
@@ -87,6 +88,10 @@ Routine WorldGenerator::LevelRoutine() {
     PlacePlatform(PlatformType::Start);
     for (int i = 0; i < regularPlatformsCount; ++i) PlacePlatform(PlatformType::Regular);
     PlacePlatform(PlatformType::Finish);
+    // The rooms' bodies, their hidden exits and the enemies' attack volumes too, are built now rather than
+    // in the frames of play that first show them.
+    for (Ref<PlatformController>& p : platforms)
+      if (PlatformController* pc = p.Get()) Physics::PrepareBodies(pc->gameObject());
   } else {
     Log::Write("WORLD: WorldGenerator on '%s' has no builder; the level has no rooms; set a child transform "
                "as builder", gameObject().name.c_str());

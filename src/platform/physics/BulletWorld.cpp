@@ -180,8 +180,18 @@ void BulletWorld::Destroy(PhysicsBody* b) {
   delete b;
 }
 
-bool BulletWorld::Park(PhysicsBody* b) {
-  if (!b->object || IsRigid(b->kind)) return false;
+bool BulletWorld::Park(PhysicsBody* b, bool build) {
+  if (!b->object) {
+    if (!build) return false;
+    // Switched off before it was ever built, as a pooled object made and hidden at once is: built now, so
+    // that it is kept like any other and its first enable in play allocates nothing.
+    const Collider& c = *b->collider;
+    if (!c.isTrigger && !c.isController() && c.gameObject().GetComponent<Rigidbody>()) return false;
+    b->parked = true;  // built out of the contacts (see SetLive), so no pair is made only to be dropped
+    Build(*b);
+    b->parked = false;
+  }
+  if (IsRigid(b->kind)) return false;
   if (b->inWorld) {
     SetLive(*b, false);
     // Static bodies stay: they sleep in the broadphase's tree of resting proxies, and a move would take
@@ -204,6 +214,21 @@ void BulletWorld::Unpark(PhysicsBody* b) {
   PutIn(bodies, b);
   b->parked = false;
   pending.push_back(b);
+}
+
+PhysicsBody* BulletWorld::Prebuild(Collider& c) {
+  auto* b = new PhysicsBody();
+  b->collider = &c;
+  PutIn(bodies, b);
+  if (Park(b)) return b;  // builds it first
+  Destroy(b);
+  return nullptr;
+}
+
+void BulletWorld::Settle() {
+  // Each pass moves the resting proxies of one stage; pairs found on the way are the ones the next step
+  // would find.
+  for (int i = 0; i < btDbvtBroadphase::STAGECOUNT; ++i) broadphase.calculateOverlappingPairs(&dispatcher);
 }
 
 void BulletWorld::Revive(PhysicsBody& b) {
@@ -315,6 +340,8 @@ void BulletWorld::Unbuild(PhysicsBody& b) {
 }
 
 void BulletWorld::SetLive(PhysicsBody& b, bool live) {
+  // A kept body waits out of every contact; built for keeping (Prebuild), it never joins them at all.
+  if (b.parked) live = false;
   if (IsRigid(b.kind)) {
     b.live = live;
     if (live == b.inWorld) return;

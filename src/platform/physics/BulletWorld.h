@@ -103,6 +103,23 @@ class PresizedDispatcher : public btCollisionDispatcher {
   explicit PresizedDispatcher(btCollisionConfiguration* c) : btCollisionDispatcher(c) { m_manifoldsPtr.reserve(1024); }
 };
 
+// The constraint solver with its work arrays sized once for a busy fight (every box of a room shoved at
+// once), so the step with more contacts than any before does not grow them in the middle of a frame.
+class PresizedSolver : public btSequentialImpulseConstraintSolver {
+ public:
+  PresizedSolver() {
+    m_tmpSolverBodyPool.reserve(128);
+    m_tmpSolverContactConstraintPool.reserve(512);
+    m_tmpSolverContactFrictionConstraintPool.reserve(1024);
+    m_tmpSolverContactRollingFrictionConstraintPool.reserve(64);
+    m_tmpSolverNonContactConstraintPool.reserve(64);
+    m_orderTmpConstraintPool.reserve(512);
+    m_orderFrictionConstraintPool.reserve(1024);
+    m_orderNonContactConstraintPool.reserve(64);
+    m_tmpConstraintSizesPool.reserve(64);
+  }
+};
+
 class BulletWorld {
  public:
   explicit BulletWorld(PhysicsWorld& owner);
@@ -118,11 +135,18 @@ class BulletWorld {
   void Destroy(PhysicsBody* b);
   // A disabled collider's body: out of the contacts at once (no exit is reported) and out of the
   // steps, but its Bullet object, shape and broadphase proxy are kept for Unpark, so attack volumes
-  // switched on and off every strike cost no allocation. False when the body cannot be kept (a rigid
-  // body, or one never built); the caller destroys it then.
-  bool Park(PhysicsBody* b);
+  // switched on and off every strike cost no allocation; one never built is built first when `build`
+  // (never from a collider's destructor: its shape is gone). False when the body cannot be kept (a rigid
+  // body, or not built); the caller destroys it then.
+  bool Park(PhysicsBody* b, bool build = true);
   // Back into the steps; it is fitted to its transform and fields at the next FlushPending.
   void Unpark(PhysicsBody* b);
+  // The body of a collider that has never been enabled, built now and parked for its first enable;
+  // null when it cannot be kept (see Park).
+  PhysicsBody* Prebuild(Collider& c);
+  // Lets the broadphase file every proxy that has not moved since its last step into its tree of resting
+  // ones now (Bullet does it a stage at a time, two steps after a proxy last moved).
+  void Settle();
   // Rebuilds the Bullet object when the collider's kind changed (a Rigidbody came or went, a trigger
   // flag flipped, a capsule turned its axis).
   void Rebuild(PhysicsBody& b);
@@ -153,7 +177,7 @@ class BulletWorld {
   btDefaultCollisionConfiguration config;
   PresizedDispatcher dispatcher;
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  PresizedSolver solver;
   btDiscreteDynamicsWorld world;
 
   std::vector<PhysicsBody*> bodies;

@@ -13,7 +13,7 @@ ColliderRuntime::ColliderRuntime() : serial(gNextSerial++) {}
 Collider::~Collider() {
   // Normally OnDisable has already left the world; this covers a collider freed while still in it.
   // Either way the body kept for a next enable goes now.
-  if (runtime_.world) runtime_.world->Remove(*this);
+  if (runtime_.world) runtime_.world->Remove(*this, false);
   if (runtime_.keptWorld) runtime_.keptWorld->Forget(*this);
 }
 

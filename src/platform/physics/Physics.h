@@ -1,4 +1,5 @@
-// Scene queries against the current physics world: rays, sphere sweeps and sphere overlaps.
+// Scene queries against the current physics world: rays, sphere sweeps and sphere overlaps; bodies built
+// ahead of play.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -34,4 +35,7 @@ bool SphereCast(const glm::vec3& origin, float radius, const glm::vec3& directio
                 RaycastHit* hit = nullptr, const QueryFilter& filter = {});
 // Replaces `results` with the colliders overlapping the sphere, in creation order; returns their count.
 int OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& results, const QueryFilter& filter = {});
+// PhysicsWorld::Prepare on the current world (nothing without one): a room built at level preparation
+// has its bodies, the hidden ones too, before play reaches it.
+void PrepareBodies(GameObject& root);
 }  // namespace Physics

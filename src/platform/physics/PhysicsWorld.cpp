@@ -10,6 +10,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/physics/BulletHeap.h"
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
@@ -18,11 +19,10 @@ namespace {
 PhysicsWorld* gCurrent = nullptr;
 
 // Bullet's heap goes through operator new like the rest of the program, so allocation counters
-// (and the rule of no allocation in a steady frame) see it. Set before Bullet allocates anything.
-void* BulletAlloc(size_t size) { return ::operator new(size); }
-void BulletFree(void* p) { ::operator delete(p); }
+// (and the rule of no allocation in a steady frame) see it, with its small blocks recycled. Set before
+// Bullet allocates anything.
 const bool gBulletHeapRouted = [] {
-  btAlignedAllocSetCustom(BulletAlloc, BulletFree);
+  BulletHeap::Install();
   return true;
 }();
 
@@ -128,6 +128,26 @@ void PhysicsWorld::SetGravity(const glm::vec3& g) {
 
 size_t PhysicsWorld::bodyCount() const { return bullet_->bodies.size(); }
 
+size_t PhysicsWorld::keptBodyCount() const { return bullet_->parked.size(); }
+
+void PhysicsWorld::Prepare(GameObject& root) {
+  std::vector<Collider*> colliders;
+  root.GetComponentsInChildren<Collider>(colliders, true);
+  for (Collider* c : colliders) {
+    ColliderRuntime& rt = c->runtime_;
+    // Enabled ones are in a world already (built at the flush below); kept ones have their body.
+    if (rt.world || rt.kept || c->isActiveAndEnabled()) continue;
+    // A rigid body cannot be kept while disabled: it would still be simulated.
+    if (!c->isTrigger && !c->isController() && c->gameObject().GetComponent<Rigidbody>()) continue;
+    if (PhysicsBody* b = bullet_->Prebuild(*c)) {
+      rt.kept = b;
+      rt.keptWorld = this;
+    }
+  }
+  bullet_->FlushPending();
+  bullet_->Settle();
+}
+
 void PhysicsWorld::Add(Collider& c) {
   if (c.runtime_.world) return;
   ColliderRuntime& rt = c.runtime_;
@@ -144,12 +164,12 @@ void PhysicsWorld::Add(Collider& c) {
   rt.body = bullet_->Create(c);
 }
 
-void PhysicsWorld::Remove(Collider& c) {
+void PhysicsWorld::Remove(Collider& c, bool keepBody) {
   if (c.runtime_.world != this) return;
   Rigidbody* rb = nullptr;
   if (PhysicsBody* b = c.runtime_.body) {
     rb = b->rigidbody;
-    if (bullet_->Park(b)) {
+    if (keepBody && bullet_->Park(b)) {
       c.runtime_.kept = b;
       c.runtime_.keptWorld = this;
     } else {
@@ -318,5 +338,8 @@ int OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>&
     return 0;
   }
   return w->OverlapSphere(center, radius, results, filter);
+}
+void PrepareBodies(GameObject& root) {
+  if (PhysicsWorld* w = PhysicsWorld::Current()) w->Prepare(root);
 }
 }  // namespace Physics

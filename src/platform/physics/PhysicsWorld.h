@@ -22,6 +22,7 @@
 
 class BulletWorld;
 class Collider;
+class GameObject;
 class Rigidbody;
 
 class PhysicsWorld : public FrameService {
@@ -49,11 +50,20 @@ class PhysicsWorld : public FrameService {
                     const QueryFilter& filter) const;
 
   size_t bodyCount() const;
+  // Bodies of disabled colliders, kept for their next enable.
+  size_t keptBodyCount() const;
+
+  // For level preparation: builds now the bodies of every collider below root, those on inactive objects
+  // too (kept as a disabled collider's body is, so that its first enable in play allocates nothing; a
+  // collider that a Rigidbody will move is left to its enable), and files the bodies that rest in the
+  // broadphase's tree of resting proxies, work Bullet would otherwise do, allocating, over the next steps.
+  void Prepare(GameObject& root);
 
   // Called by the components as they are enabled and disabled. A disabled collider's body is kept
   // for its next enable, until the collider is destroyed (Forget).
   void Add(Collider& c);
-  void Remove(Collider& c);
+  // keepBody false: the collider is being destroyed, its body goes with it.
+  void Remove(Collider& c, bool keepBody = true);
   void Forget(Collider& c);
   void Attach(Rigidbody& rb);
   void Detach(Rigidbody& rb);
