@@ -81,6 +81,9 @@ Animator* EnemyController::EnemyAnimatorController() const { return animator_.Ge
 void EnemyController::Awake() {
   // Inactive parts count: the body may be hidden in the template already.
   animator_.Set(gameObject().GetComponentInChildren<Animator>(true));
+  // The body stays hidden until the enemy wakes in the middle of a fight; binding it now, while the level
+  // is prepared, keeps that frame free of the animator's setup.
+  if (Animator* anim = animator_.Get()) anim->Prepare();
 
   if (const DependencyContainer* dc = dependencyContainerSO.Get()) {
     // Through the weak reference's object, so only the player's transform is needed here.

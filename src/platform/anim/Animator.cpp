@@ -12,7 +12,12 @@ GAME_REGISTER_COMPONENT(Animator)
 
 namespace {
 std::vector<Animator*>& EnabledList() {
-  static std::vector<Animator*> v;
+  // Sized for every character of a level at once, so an enemy woken in a fight does not grow it.
+  static std::vector<Animator*> v = [] {
+    std::vector<Animator*> list;
+    list.reserve(256);
+    return list;
+  }();
   return v;
 }
 
@@ -223,6 +228,11 @@ bool Animator::IsInTransition() const {
 // ---- binding ----
 
 void Animator::Rebind() { rt_.bound = false; }
+
+void Animator::Prepare() {
+  const AnimatorController* c = Ready();
+  if (c && !c->states.empty() && !rt_.bound) Bind(*c);
+}
 
 int Animator::BindingFor(Transform* t) {
   for (size_t i = 0; i < rt_.bindings.size(); ++i)

@@ -6,7 +6,7 @@
 // during Update are therefore seen in the same frame.
 //
 // Parts are found by each clip track's path below this object, once, on the first evaluation (Rebind()
-// repeats it). Every property a clip of the controller animates is written every frame: where the playing
+// repeats it), or earlier through Prepare(). Every property a clip of the controller animates is written every frame: where the playing
 // states do not key it, it returns to its pose at binding time.
 //
 // Parameters: with a controller, only its parameters exist (setting another logs once); without one, any
@@ -79,6 +79,11 @@ class Animator : public Component {
   void SetController(AnimatorController* c) { controller.Set(c); }
   // Finds the parts again and takes their current pose as the rest pose.
   void Rebind();
+  // Sets up the controller's parameters and binds the parts now, as they stand, instead of at the first
+  // evaluation, which then allocates nothing. For an animator that first plays in the middle of a fight
+  // (an enemy's body, hidden until it wakes): call it while the level is prepared. Without a controller it
+  // does nothing.
+  void Prepare();
 
   // Advances the state machine by deltaTime (times speed) and writes the pose. AnimatorSystem calls it.
   void Evaluate(float deltaTime);
