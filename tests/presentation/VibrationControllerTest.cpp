@@ -30,7 +30,8 @@ TEST(VibrationController, SwitchGatesBothVibrationsButNotCancel) {
     VibrationController::Vibrate(20);
     VibrationController::Vibrate(VibrationController::SuperPattern, -1);
     VibrationController::Cancel();
-    EXPECT_EQ(vibrator.record(), c.expected) << "switch " << c.on;
+    EXPECT_EQ(std::vector<VibrationRequest>(vibrator.record().begin(), vibrator.record().end()), c.expected)
+        << "switch " << c.on;
   }
   VibrationController::CanVibration = true;
 }

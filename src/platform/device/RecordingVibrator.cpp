@@ -1,6 +1,8 @@
 // Keeping vibration requests.
 #include "platform/device/RecordingVibrator.h"
 
+#include <algorithm>
+
 #include "platform/core/Time.h"
 
 std::string VibrationRequest::Describe() const {
@@ -16,32 +18,34 @@ std::string VibrationRequest::Describe() const {
   return {};
 }
 
+RecordingVibrator::RecordingVibrator() : slots_(kMaxRecord) {
+  for (VibrationRequest& r : slots_) r.pattern.reserve(kPatternReserve);
+}
+
 void RecordingVibrator::Vibrate(int64_t milliseconds) {
-  VibrationRequest r;
-  r.kind = VibrationRequest::Kind::Duration;
-  r.milliseconds = milliseconds;
-  r.time = Time::realtimeSinceStartup;
-  Keep(std::move(r));
+  Keep(VibrationRequest::Kind::Duration).milliseconds = milliseconds;
 }
 
 void RecordingVibrator::Vibrate(const std::vector<int64_t>& pattern, int repeat) {
-  VibrationRequest r;
-  r.kind = VibrationRequest::Kind::Pattern;
-  r.pattern = pattern;
+  VibrationRequest& r = Keep(VibrationRequest::Kind::Pattern);
+  r.pattern.assign(pattern.begin(), pattern.end());
   r.repeat = repeat;
-  r.time = Time::realtimeSinceStartup;
-  Keep(std::move(r));
 }
 
-void RecordingVibrator::Cancel() {
-  VibrationRequest r;
-  r.kind = VibrationRequest::Kind::Cancel;
-  r.time = Time::realtimeSinceStartup;
-  Keep(std::move(r));
-}
+void RecordingVibrator::Cancel() { Keep(VibrationRequest::Kind::Cancel); }
 
-void RecordingVibrator::Keep(VibrationRequest r) {
-  // Dropping the older half at once keeps the cost per request constant and the capacity fixed.
-  if (record_.size() >= kMaxRecord) record_.erase(record_.begin(), record_.begin() + kMaxRecord / 2);
-  record_.push_back(std::move(r));
+VibrationRequest& RecordingVibrator::Keep(VibrationRequest::Kind kind) {
+  // Dropping the older half at once keeps the cost per request constant; rotating (not erasing) moves
+  // the dropped slots, their buffers with them, to the end for reuse.
+  if (count_ >= kMaxRecord) {
+    std::rotate(slots_.begin(), slots_.begin() + kMaxRecord / 2, slots_.end());
+    count_ -= kMaxRecord / 2;
+  }
+  VibrationRequest& r = slots_[count_++];
+  r.kind = kind;
+  r.milliseconds = 0;
+  r.pattern.clear();
+  r.repeat = -1;
+  r.time = Time::realtimeSinceStartup;
+  return r;
 }

@@ -1,5 +1,6 @@
 // A vibrator that keeps every request in order, for tests and the debug overlay; it vibrates nothing.
 #pragma once
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,17 +25,24 @@ class RecordingVibrator : public Vibrator {
  public:
   // The record keeps the latest requests only, so a long run's memory stays flat.
   static constexpr size_t kMaxRecord = 512;
-  RecordingVibrator() { record_.reserve(kMaxRecord); }
+  // Pattern values every slot of the record holds without allocating; a longer pattern is kept whole but
+  // allocates when recorded.
+  static constexpr size_t kPatternReserve = 8;
+  RecordingVibrator();
 
   void Vibrate(int64_t milliseconds) override;
   void Vibrate(const std::vector<int64_t>& pattern, int repeat) override;
   void Cancel() override;
   bool HasVibrator() const override { return false; }
 
-  const std::vector<VibrationRequest>& record() const { return record_; }
-  void ClearRecord() { record_.clear(); }
+  // Oldest first.
+  std::span<const VibrationRequest> record() const { return {slots_.data(), count_}; }
+  void ClearRecord() { count_ = 0; }
 
  private:
-  void Keep(VibrationRequest r);
-  std::vector<VibrationRequest> record_;
+  // The slot for a new request, its pattern emptied but its buffer kept.
+  VibrationRequest& Keep(VibrationRequest::Kind kind);
+  // All kMaxRecord slots made at construction: recording reuses them, so a request allocates nothing.
+  std::vector<VibrationRequest> slots_;
+  size_t count_ = 0;
 };
