@@ -38,7 +38,8 @@ Material* MeshRenderer::sharedMaterial() {
   if (!cache_.materialLookedUp && !material.Base().path.empty()) {
     cache_.materialLookedUp = true;
     Material* m = Material::Get(material.Base().path);
-    material.Set(m, material.Base().path);
+    // The path stays as it is: passing it to Set would copy it.
+    material.Base().ref.SetObject(m);
     return m;
   }
   if (!cache_.warnedNoMaterial) {

@@ -1,5 +1,6 @@
 // Heap allocations of the frame plan, counted by replacing operator new for this test binary: an effect's
-// first big burst, long after it was enabled, finds the plan's sprite list already long enough.
+// first big burst, long after it was enabled, finds the plan's sprite list already long enough, and an
+// object first drawn in play finds its mesh without building a name.
 #include <gtest/gtest.h>
 
 #include "../../../bench/AllocCounter.h"
@@ -9,6 +10,8 @@
 #include "platform/particles/ParticleSimulator.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/NullRenderer.h"
 
 TEST(PlanAllocations, TheFirstBurstOfAnEnabledEffectGrowsNoListOfThePlan) {
@@ -47,4 +50,45 @@ TEST(PlanAllocations, TheFirstBurstOfAnEnabledEffectGrowsNoListOfThePlan) {
   const uint64_t allocations = AllocCounter::Allocations() - before;
   EXPECT_EQ(renderer.lastPlan().billboards.size(), 300u) << "the burst is in view";
   EXPECT_EQ(allocations, 0u) << "frames through the first burst";
+}
+
+TEST(PlanAllocations, AnObjectFirstDrawnInPlayFindsItsMeshWithoutAllocating) {
+  // Filters filled from data name their mesh by a primitive or a path; the first draw of one shown in
+  // play (an exit, a pickup) looks it up, and a name put together on the heap would allocate there.
+  Time::Reset();
+  Scene scene;
+  FrameLoop loop(scene);
+  NullRenderer renderer{540, 960};
+  loop.AddService(&renderer);
+  GameObject* cam = scene.CreateGameObject("Camera");
+  cam->tag = "MainCamera";
+  cam->transform().SetPosition({0, 10, -20});
+  cam->transform().LookAt({0, 0, 0});
+  cam->AddComponent<Camera>();
+  auto shape = [&](const char* name, const char* primitive, bool byPath, bool active) {
+    GameObject* o = scene.CreateGameObject(name);
+    auto* f = o->AddComponent<MeshFilter>();
+    if (byPath) f->mesh.Base().path = std::string("builtin:") + primitive;
+    else f->primitive = primitive;
+    o->AddComponent<MeshRenderer>();
+    o->SetActive(active);
+    return o;
+  };
+  // Names longer than a string keeps in place; shown from the start, so the meshes exist.
+  shape("Shown", "cylinder", false, true);
+  GameObject* hidden[] = {shape("Exit", "cylinder", false, false), shape("Ring", "cylinder", true, false)};
+  auto frame = [&] { loop.Tick(1.f / 60.f, 1.f / 60.f); };
+  // The renderer's and the plan's lists reach their size with two others drawn for a frame, then hidden.
+  GameObject* warm[] = {shape("WarmA", "box", false, true), shape("WarmB", "box", false, true)};
+  frame();
+  for (GameObject* o : warm) o->SetActive(false);
+  for (int i = 0; i < 3; ++i) frame();
+  const size_t drawn = renderer.lastPlan().instances.size();
+
+  const uint64_t before = AllocCounter::Allocations();
+  for (GameObject* o : hidden) o->SetActive(true);
+  frame();
+  EXPECT_EQ(AllocCounter::Allocations() - before, 0u);
+  EXPECT_GT(renderer.lastPlan().instances.size(), drawn) << "they are drawn";
+  for (GameObject* o : hidden) EXPECT_NE(o->GetComponent<MeshFilter>()->sharedMesh(), nullptr) << o->name;
 }
