@@ -41,6 +41,7 @@ class Event final : public EventRegistry::Node {
   template <class C>
   void Add(C* owner, void (C::*method)(Args...)) {
     handlers_.push_back(MakeEntry(owner, method));
+    SizeSnapshot();
   }
   // Removes the last entry matching owner->method, as a delegate's "-=" does; no match is no change.
   template <class C>
@@ -54,7 +55,10 @@ class Event final : public EventRegistry::Node {
     }
   }
   // A free function with a context pointer, for engine code and tests.
-  void Add(void* context, void (*fn)(void*, Args...)) { handlers_.push_back(MakeFnEntry(context, fn)); }
+  void Add(void* context, void (*fn)(void*, Args...)) {
+    handlers_.push_back(MakeFnEntry(context, fn));
+    SizeSnapshot();
+  }
   void Remove(void* context, void (*fn)(void*, Args...)) {
     Entry e = MakeFnEntry(context, fn);
     for (size_t i = handlers_.size(); i-- > 0;) {
@@ -128,6 +132,13 @@ class Event final : public EventRegistry::Node {
       g(o, a...);
     };
     return e;
+  }
+
+  // The outermost raise's snapshot grows as handlers are added (while things load, as a rule), so an
+  // event first raised in the middle of play does not allocate there.
+  void SizeSnapshot() {
+    if (snapshots_.empty()) snapshots_.emplace_back();
+    if (snapshots_[0].capacity() < handlers_.capacity()) snapshots_[0].reserve(handlers_.capacity());
   }
 
   std::vector<Entry> handlers_;
