@@ -1,7 +1,8 @@
 // The shipped game in this process, as the game binary builds it: the main scene loaded from assets/ on
 // the real engine, the profile in the file-backed preference store of a data folder, input only as
 // pointer events on the screen (taps on the real buttons, a thumb on the joystick, the autoplay bot),
-// and the stop the platform makes (pause, then quit) before the world is torn down.
+// and the stop the platform makes (pause, then quit) before the world is torn down. (The screens' scene
+// driver keeps its preferences in memory; these runs need the file that the next start reads.)
 #pragma once
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "bot/AutoPlayer.h"
+#include "bot/ScreenTouch.h"
 #include "platform/app/Engine.h"
 #include "platform/app/GameRunner.h"
 #include "platform/app/World.h"
@@ -20,7 +22,6 @@
 #include "platform/core/Scene.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/InputEvent.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiInput.h"
 #include "ui/InterfacePanel.h"
@@ -64,11 +65,9 @@ class ShippedGame {
   T* Find() const {
     return world_->scene().FindObjectOfType<T>();
   }
-  static bool Shown(const Component* c) { return c && c->gameObject().activeInHierarchy(); }
+  static bool Shown(const Component* c) { return ScreenTouch::Shown(c); }
   static bool Shown(const Transform* t) { return t && t->gameObject().activeInHierarchy(); }
-  static bool PanelShown(const InterfacePanel* p) {
-    return p && p->panelContainer && p->panelContainer->gameObject().activeInHierarchy();
-  }
+  static bool PanelShown(const InterfacePanel* p) { return ScreenTouch::PanelShown(p); }
 
   // ---- frames: the bot, when it plays, looks at each frame after it ran, as in the game's run loop ----
   void Step() {
@@ -146,22 +145,11 @@ class ShippedGame {
   }
 
  private:
-  static InputEvent Pointer(InputEvent::Type t, int finger, glm::vec2 p) {
-    InputEvent e;
-    e.type = t;
-    e.pointerId = finger;
-    e.x = p.x;
-    e.y = p.y;
-    return e;
-  }
-  // Window pixels, origin top-left, y down; UI space has y up.
+  static InputEvent Pointer(InputEvent::Type t, int finger, glm::vec2 p) { return ScreenTouch::Pointer(t, finger, p); }
+  // Off the screen when the control has no rectangle: the tap lands on nothing.
   static glm::vec2 Centre(const Component* c) {
     const RectTransform* r = c ? c->gameObject().GetComponent<RectTransform>() : nullptr;
-    if (!r) return {-1.f, -1.f};
-    glm::vec3 corners[4];
-    r->GetWorldCorners(corners);
-    const glm::vec3 mid = (corners[0] + corners[2]) * 0.5f;
-    return {mid.x, Canvas::ScreenSize().y - mid.y};
+    return r ? ScreenTouch::Centre(*r) : glm::vec2(-1.f, -1.f);
   }
 
   std::unique_ptr<World> world_;
