@@ -127,10 +127,12 @@ GlRenderer::GlRenderer(int widthPx, int heightPx, int msaaSamples) {
   }
   glBindVertexArray(0);
 
-  // The shadow map: depth only, compared in hardware so each lookup is already a 2x2 filter.
+  // The shadow map: depth only, compared in hardware so each lookup is already a 2x2 filter. 16 bits
+  // resolve the light's depth range to well under the normal offset, and half the 24-bit map's memory
+  // (software GL stores 24 bits in 32: 16 MB at this size).
   glGenTextures(1, &shadowMap_);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT24, FramePlanner::kShadowMapSize, FramePlanner::kShadowMapSize);
+  glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT16, FramePlanner::kShadowMapSize, FramePlanner::kShadowMapSize);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -153,7 +155,6 @@ GlRenderer::GlRenderer(int widthPx, int heightPx, int msaaSamples) {
 
 GlRenderer::~GlRenderer() {
   if (!glGetString(GL_VERSION)) return;  // the context went first: the GL objects went with it
-  if (frameFence_) glDeleteSync(static_cast<GLsync>(frameFence_));
   DestroyTargets();
   for (GpuMesh& g : meshes_) {
     if (g.vao) glDeleteVertexArrays(1, &g.vao);
@@ -471,7 +472,11 @@ void GlRenderer::Resolve() {
 void GlRenderer::EndFrame() {
   if (!ok_) return;
   if (!blitToWindow_) {
-    BoundFramesInFlight();
+    // Offscreen nothing presents, so nothing ever waits for the driver: a software rasteriser then queues
+    // frame after frame, each holding its binned commands and the buffers it reads, and memory grows by
+    // hundreds of MB. Waiting for each frame keeps none queued; waiting only for the frame before still
+    // held one more frame's worth, and the wait is not CPU time on this thread either way.
+    glFinish();
     return;
   }
   Resolve();
@@ -503,24 +508,6 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& widthPx, int& heigh
   }
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   return true;
-}
-
-void GlRenderer::BoundFramesInFlight() {
-  // Offscreen nothing presents, so nothing ever waits for the driver: a software rasteriser then queues
-  // frame after frame (each holding its binned commands and buffers) and memory grows by hundreds of MB.
-  // Fencing each frame and waiting for the one before keeps one frame in flight while the next is
-  // simulated. The wait is not CPU time on this thread.
-  GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-  glFlush();
-  if (GLsync previous = static_cast<GLsync>(frameFence_)) {
-    constexpr GLuint64 kTimeoutNs = 10'000'000'000ull;
-    if (glClientWaitSync(previous, 0, kTimeoutNs) == GL_TIMEOUT_EXPIRED && !fenceTimedOut_) {
-      fenceTimedOut_ = true;
-      Log::Write("RENDER: an offscreen frame took over 10 s to finish; frames are no longer bounded by it");
-    }
-    glDeleteSync(previous);
-  }
-  frameFence_ = fence;
 }
 
 void GlRenderer::Finish() {

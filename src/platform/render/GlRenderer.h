@@ -17,7 +17,7 @@ class GlRenderer final : public Renderer {
   const char* BackendName() const override { return "gles3"; }
   void SetTargetSize(int widthPx, int heightPx) override;
   // In a window each frame is copied to the window's framebuffer before the swap; headless it is not, and
-  // the frame is fenced instead so at most one frame waits in the driver.
+  // each frame is finished instead, so no frame waits in the driver.
   void SetBlitToWindow(bool blit) { blitToWindow_ = blit; }
   bool ReadPixels(std::vector<uint8_t>& rgba, int& widthPx, int& heightPx) override;
   // Waits for the GPU to finish the frame (benchmarks time whole frames with it).
@@ -56,7 +56,6 @@ class GlRenderer final : public Renderer {
   void DrawMainPass(const FramePlan& plan);
   void DrawBillboards(const FramePlan& plan);
   void Resolve();
-  void BoundFramesInFlight();
 
   bool ok_ = false;
   bool blitToWindow_ = false;
@@ -76,6 +75,4 @@ class GlRenderer final : public Renderer {
   int shadowViewProjection_ = -1;
   std::vector<GpuMesh> meshes_;  // by Mesh::id()
   bool checkedErrors_ = false;
-  void* frameFence_ = nullptr;  // GLsync of the last offscreen frame
-  bool fenceTimedOut_ = false;
 };
