@@ -1,5 +1,5 @@
-// The UI's cost per frame with a full game canvas: layout, vertex building and (with GL) the draw, plus
-// heap allocations per steady-state frame (expected 0).
+// The UI's cost per frame with a full game canvas (and with a battle's world-space bars beside it): layout,
+// vertex building and (with GL) the draw, plus heap allocations per steady-state frame (expected 0).
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "platform/app/SdlApp.h"
 #include "platform/core/GameObject.h"
@@ -208,6 +209,60 @@ void BM_UiFrameGl(benchmark::State& state) {
   state.counters["draw_calls"] = ui.lastDrawCalls();
 }
 BENCHMARK(BM_UiFrameGl)->Arg(270)->Arg(1080)->Unit(benchmark::kMicrosecond);
+
+// The full canvas with a battle's bars above it: 12 characters, each a world-space canvas with a health bar
+// and a charge bar (two sliders over tracks), moving and losing health every frame.
+void BM_UiFrameWithWorldBars(benchmark::State& state) {
+  FullCanvas c;
+  std::vector<Slider*> sliders;
+  std::vector<Transform*> characters;
+  for (int i = 0; i < 12; ++i) {
+    GameObject* ch = c.scene.CreateGameObject("Character");
+    ch->transform().SetPosition(glm::vec3(float(i % 4) * 3.f, 0.f, float(i / 4) * 3.f));
+    characters.push_back(&ch->transform());
+    GameObject* ui = c.scene.CreateGameObject("UI", &ch->transform());
+    ui->transform().SetLocalPosition({0.f, 2.5f, 0.f});
+    ui->transform().SetLocalScale(glm::vec3(0.01f));
+    Canvas* canvas = ui->AddComponent<Canvas>();
+    canvas->renderMode = RenderMode::WorldSpace;
+    ui->GetComponent<RectTransform>()->sizeDelta = {200.f, 50.f};
+    for (int b = 0; b < 2; ++b) {
+      Image* track = c.Img("Bar", &ui->transform(), {0.5f, 0.5f}, {0.f, b ? -14.f : 9.f}, {190.f, b ? 18.f : 28.f},
+                           BuiltinSprite::RoundedRect);
+      track->type = ImageType::Sliced;
+      auto* s = track->gameObject().AddComponent<Slider>();
+      s->interactable = false;
+      s->transition = Transition::None;
+      Image* fill = c.Img("Fill", &track->transform(), {0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, BuiltinSprite::RoundedRect);
+      fill->type = ImageType::Sliced;
+      fill->rectTransform()->anchorMax = {1.f, 1.f};
+      s->fillRect.Set(fill->rectTransform());
+      sliders.push_back(s);
+    }
+  }
+  c.scene.Update();
+  UiRenderer ui;
+  auto frame = [&](int f) {
+    c.Animate(f);
+    for (size_t i = 0; i < sliders.size(); ++i) sliders[i]->SetValue(float((f + int(i) * 7) % 100) / 100.f);
+    for (size_t i = 0; i < characters.size(); ++i)
+      characters[i]->SetPosition(characters[i]->position() + glm::vec3(0.01f * float(f % 3 - 1), 0.f, 0.f));
+  };
+  for (int i = 0; i < 10; ++i) {
+    frame(i);
+    ui.Build(1080, 1920);
+  }
+  const long before = gAllocations.load();
+  int f = 0;
+  for (auto _ : state) {
+    frame(f++);
+    benchmark::DoNotOptimize(ui.Build(1080, 1920).vertices().data());
+  }
+  state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(f);
+  state.counters["world_canvases"] = static_cast<double>(ui.worldDraws().size());
+  state.counters["world_vertices"] = static_cast<double>(ui.worldMesh().vertices().size());
+}
+BENCHMARK(BM_UiFrameWithWorldBars)->Unit(benchmark::kMicrosecond);
 
 // Routing one tap through the canvas to a button.
 void BM_UiTap(benchmark::State& state) {

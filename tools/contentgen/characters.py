@@ -547,16 +547,24 @@ ENEMIES = [
 ]
 
 
-def hp_bar(name, width):
-    """The bar above a character: a slider whose fill spans its track. Nothing draws rects outside a screen
-    canvas yet, so the bar has no images; once world-space canvases exist it gets a canvas and two images."""
+def hp_bar(name, width, height=24, color="#F0364A"):
+    """The bar above a character: a slider whose fill spans its track, on the character's world-space canvas
+    (set up by the caller); the fill is found at <name>/FillArea/Fill. Pill ends are rounded to half the
+    bar's height (the sprite's 46-pixel borders scaled down)."""
+    pill = "ui/sprites/Pill.json"
     fill = {"name": "Fill", "components": [
-        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}]}
-    track = {"name": "Track", "components": [
-        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}], "children": [fill]}
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"type": "Image", "color": color, "sprite": pill, "imageType": "Sliced", "raycastTarget": False,
+         "pixelsPerUnitMultiplier": round((height - 6) / 2 / 46, 3)}]}
+    area = {"name": "FillArea", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-6, -6]}],
+        "children": [fill]}
     return {"name": name, "components": [
-        {"type": "RectTransform", "sizeDelta": [width, 22]},
-        {"type": "Slider", "interactable": False, "fillRect": None, "value": 1}], "children": [track]}
+        {"type": "RectTransform", "sizeDelta": [width, height]},
+        {"type": "Image", "color": "#0B1230D9", "sprite": pill, "imageType": "Sliced", "raycastTarget": False,
+         "pixelsPerUnitMultiplier": round(height / 2 / 46, 3)},
+        {"type": "Slider", "interactable": False, "transition": "None", "fillRect": None, "value": 1}],
+        "children": [area]}
 
 
 def enemy_prefab(e):
@@ -574,9 +582,11 @@ def enemy_prefab(e):
                          mesh("Trail", "sphere", bolt, (0, 0, -0.45), None, (0.4, 0.4, 0.8), shadows=False)])
     triggers = obj("Triggers", (0, 0.1, 0.8), children=[obj("DistanceContainer", children=[shot]), close])
     body = obj("Body", children=[model, triggers])
-    bar = hp_bar("HPBar", 120)
-    ui = obj("UI", (0, 1.7 if key not in ("Brute", "Brander") else 2.3, 0), children=[bar])
-    ui["children"][0]["components"][1]["fillRect"] = ref("UI/HPBar/Track/Fill")
+    bar = hp_bar("HPBar", 160)
+    bar["components"][2]["fillRect"] = ref("UI/HPBar/FillArea/Fill")
+    # A world-space canvas, 100 units a world unit, turned to the camera and drawn over the scene.
+    ui = obj("UI", (0, 1.9 if key not in ("Brute", "Brander") else 2.4, 0), scale=0.01, children=[bar], comps=[
+        {"type": "RectTransform", "sizeDelta": [170, 30]}, {"type": "Canvas", "renderMode": "WorldSpace"}])
     comp = {"type": "EnemyController", "enemiesStorageSO": "data/EnemiesStorage.json",
             "dependencyContainerSO": "data/DependencyContainer.json", "enemyType": etype,
             "isDistanceAttacker": distance, "admissibleAngleOfAttack": 8 if distance else 12,

@@ -117,9 +117,11 @@ MACHINE = {
                            radius=0.6),
 }
 
-# The upgrade celebration on the hero-information panel's portrait: confetti in warm colours.
-UPGRADE = system(1.2, (0.7, 1.2), (5, 9), (0.25, 0.5), "#FFD23F", "#FF5FA2", burst=60, shape="Cone", radius=0.4,
-                 angle=35, gravity=1.0, spin=(-360, 360), unscaled=True)
+# The upgrade celebration, drawn by the hero-information panel's canvas over the portrait: confetti in warm
+# colours. Canvas units (a 1080 x 1920 screen), so sizes, speeds and gravity are a hundred times a world
+# effect's; the panel hides it 0.3 s after the upgrade, so it bursts fast and wide to read at once.
+UPGRADE = system(1.2, (0.45, 0.8), (1000, 2100), (30, 64), "#FFD23F", "#FF5FA2", burst=80, shape="Sphere",
+                 radius=60, gravity=220, grow=((0, 0.6), (0.25, 1.2), (1, 0.4)), space="Local", unscaled=True)
 
 
 def write():

@@ -293,11 +293,14 @@ def hero_info_panel():
         slider,
         label("ProgressText", rt(pos=(0, -250), size=(620, 56)), "0/3", 38, WHITE),
         upgrade,
-        round_button("Close", rt((1, 1), pos=(-70, -70), size=(120, 120)), "close", "#00000000", 1.0)])
+        round_button("Close", rt((1, 1), pos=(-70, -70), size=(120, 120)), "close", "#00000000", 1.0),
+        # Last in the card, so the canvas draws the upgrade's confetti over everything on it.
+        node("Celebration", rt((0.5, 1), pos=(0, -330), size=(10, 10)),
+             [effects.UPGRADE, {"type": "CanvasParticles", "raycastTarget": False}], active=False)])
     return panel("HeroInfo", "HeroInfoController", {
         "playerStorageSO": PS, "skinsStorageSO": SS, "dependencyContainer": DC, "gameStorageSO": GS,
         "heroIcon": ref(P + "Portrait"), "elementIcon": ref(P + "Element"), "heroName": ref(P + "Name"),
-        "upgradeParticle": ref("MutationRoom/Upgrade"), "heroSlider": ref(P + "Progress"),
+        "upgradeParticle": ref(P + "Celebration"), "heroSlider": ref(P + "Progress"),
         "progressText": ref(P + "ProgressText"), "heroLevelText": ref(P + "Level"), "ahtung": ref(P + "Upgrade/Ahtung"),
         "upgradeButton": ref(P + "Upgrade"), "upgradeCostText": ref(P + "Upgrade/Cost"),
         "closeButton": ref(P + "Close")}, [dim(), card])
@@ -377,12 +380,20 @@ def player():
         sphere_collider(1.0, trigger=True), {"type": "PlayerAttackTrigger", "attackTriggerType": "Super"}],
         children=[mesh("Wave", "torus", "fx/SuperWave", (0, -0.12, 0), None, (2.0, 0.5, 2.0), shadows=False),
                   mesh("Dome", "sphere", "fx/SuperDome", (0, -0.12, 0), None, (2.0, 0.6, 2.0), shadows=False)])
-    def bar(name, pos, size, value):
-        fill = node("Fill", stretch())
-        return node(name, rt(pos=pos, size=size), [{"type": "Slider", "interactable": False, "value": value,
-                                                     "fillRect": ref("UI/%s/Track/Fill" % name)}],
-                    [node("Track", stretch(), children=[fill])])
-    ui = obj("UI", (0, 1.8, 0), children=[bar("HP", (0, 0), (160, 20), 1), bar("Special", (0, -24), (160, 14), 0)])
+    # The bars above the hero: a world-space canvas of 100 units a world unit, turned to the camera and drawn
+    # over the scene, so they read at any angle and never sink into a wall or an effect. Pill ends are
+    # rounded to half the bar's height (the sprite's 46-pixel borders scaled down).
+    def bar(name, pos, size, value, color):
+        w, h = size
+        fill = node("Fill", stretch(), [dict(img(color, "ui/sprites/Pill.json", sliced=True),
+                                              pixelsPerUnitMultiplier=round((h - 6) / 2 / 46, 3))])
+        area = node("FillArea", stretch((3, 3, 3, 3)), children=[fill])
+        return node(name, rt(pos=pos, size=size), [
+            dict(img("#0B1230D9", "ui/sprites/Pill.json", sliced=True), pixelsPerUnitMultiplier=round(h / 2 / 46, 3)),
+            {"type": "Slider", "interactable": False, "transition": "None", "value": value,
+             "fillRect": ref("UI/%s/FillArea/Fill" % name)}], [area])
+    ui = obj("UI", (0, 2.7, 0), scale=0.01, comps=[rt(size=(200, 50)), {"type": "Canvas", "renderMode": "WorldSpace"}],
+             children=[bar("HP", (0, 9), (190, 28), 1, GREEN), bar("Special", (0, -15), (190, 18), 0, GOLD)])
     targeter = obj("Targeter", (0, -0.95, 0), children=[
         mesh("Arrow", "cone", "fx/Marker", (0, 0.08, 2.3), (90, 0, 0), (1.0, 1.1, 0.16), shadows=False),
         mesh("Stem", "box", "fx/Marker", (0, 0.08, 1.45), None, (0.36, 0.08, 0.9), shadows=False),
@@ -463,11 +474,9 @@ def mutation_room():
             "mutatorModel": ref(R + "Machine"), "mutaRotator": ref(R + "Machine/Rotor"),
             "workParticleFirst": ref(R + "Machine/WorkSwirl"), "workParticleSecond": ref(R + "Machine/WorkBubbles"),
             "endWorkParticleFirst": ref(R + "Machine/EndBurst")}
-    # The upgrade celebration bursts in front of the camera, above the hero cards.
-    upgrade = obj("Upgrade", (0, 5.2, -2.5), (0, 0, 0), active=False, comps=[effects.UPGRADE])
     return obj("MutationRoom", MUTATION_ROOM, comps=[comp], children=[
         obj("PlayerSpot", (-1.0, 1.02, 0)), obj("CameraSpot", (0, 3.3, -9.6), (9, 0, 0)),
-        obj("Lab", children=lab), machine, upgrade])
+        obj("Lab", children=lab), machine])
 
 
 def world():

@@ -1,8 +1,9 @@
 // tool_contentshots <out-dir> [--size WxH] [--seed S] [--rooms | --lineup]: runs the shipped scene offscreen and writes PNGs of
-// the moments a person judges the content by: loading, the mutation room, the heroes grid and a hero's page,
-// the settings window, the mutation, a battle with a super attack in flight, a room's exit with the marker,
-// the found-hero overlay, victory and defeat. The level is played by the autoplay bot through the real
-// joystick; only the defeat is forced (the hero is dealt a fatal blow) so its screen can be seen.
+// the moments a person judges the content by: loading, the mutation room, the heroes grid and a hero's page
+// with its upgrade celebration, the settings window, the mutation, a battle with a super attack in flight, a
+// room's exit with the marker, the found-hero overlay, victory and defeat. The level is played by the
+// autoplay bot through the real joystick; only the defeat is forced (the hero is dealt a fatal blow) so its
+// screen can be seen.
 // With --rooms it draws every room template of the catalogue from above instead, each in another colour preset;
 // with --lineup the enemy kinds and the heroes side by side.
 #include <cstdio>
@@ -199,7 +200,14 @@ int main(int argc, char** argv) {
   if (auto* hp = scene.FindObjectOfType<HeroesPanelController>()) {
     if (!hp->heroViewers.empty()) press(hp->heroViewers[0]->openHeroButton.Get());
     shots.Take("hero_info");
-    if (auto* info = scene.FindObjectOfType<HeroInfoController>()) press(info->closeButton.Get());
+    if (auto* info = scene.FindObjectOfType<HeroInfoController>()) {
+      // The upgrade's celebration, caught mid-burst (the panel hides it again after the portrait's swell).
+      info->VisualisationUpgrade();
+      run(0.15f);
+      shots.Take("hero_upgrade");
+      run(0.6f);
+      press(info->closeButton.Get());
+    }
     press(hp->closeButton.Get());
   }
   auto* bar = scene.FindObjectOfType<InfoBarController>();
