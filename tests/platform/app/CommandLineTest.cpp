@@ -14,7 +14,8 @@ CommandLine Parse(std::vector<const char*> args) {
 
 TEST(CommandLine, ParsesEveryFlag) {
   CommandLine c = Parse({"--headless", "--autoplay", "--levels", "3", "--seed", "42", "--screenshots", "shots",
-                         "--data-dir", "/tmp/d", "--record", "r.json", "--mute", "--size", "1080x1920"});
+                         "--data-dir", "/tmp/d", "--assets", "/tmp/a", "--record", "r.json", "--mute", "--size",
+                         "1080x1920"});
   EXPECT_TRUE(c.errors.empty());
   EXPECT_TRUE(c.headless);
   EXPECT_TRUE(c.autoplay);
@@ -24,6 +25,7 @@ TEST(CommandLine, ParsesEveryFlag) {
   EXPECT_EQ(*c.seed, 42u);
   EXPECT_EQ(c.screenshotsDir, "shots");
   EXPECT_EQ(c.dataDir, "/tmp/d");
+  EXPECT_EQ(c.assetsDir, "/tmp/a");
   EXPECT_EQ(c.recordFile, "r.json");
   EXPECT_EQ(c.width, 1080);
   EXPECT_EQ(c.height, 1920);
@@ -40,6 +42,7 @@ TEST(CommandLine, ReportsBadInputInsteadOfGuessing) {
       {{"--seed", "-"}, "--seed takes a whole number"},
       {{"--size", "12"}, "--size takes WIDTHxHEIGHT, e.g. 540x960"},
       {{"--data-dir"}, "--data-dir needs a value"},
+      {{"--assets"}, "--assets needs a value"},
       {{"--fast"}, "unknown option --fast"},
   };
   for (const Case& k : cases) {
