@@ -63,16 +63,27 @@ TEST_F(GameRunTest, AFreshProfilePlaysLevelsAndTheNextProcessGoesOnFromTheSavedP
 }
 
 TEST_F(GameRunTest, ARecordedRunReplaysToTheSameProfileBitForBit) {
-  const std::string dir = FreshDataDir("replay");
-  const std::string tape = dir + "/run.tape";
-  GameRun rec = RunGameBinary({"--simulate", "--autoplay", "--levels", "2", "--seed", "5", "--data-dir", dir,
-                               "--record", tape});
-  ASSERT_EQ(rec.exitCode, 0) << rec.output;
-  const std::string recorded = rec.Line("profile digest ");
-  ASSERT_FALSE(recorded.empty()) << rec.output;
-  GameRun rep = RunGameBinary({"--simulate", "--replay", tape, "--data-dir", dir + "/replay"});
-  ASSERT_EQ(rep.exitCode, 0) << rep.output;
-  EXPECT_EQ(rep.Line("profile digest "), recorded) << rep.output;
+  struct Case {
+    const char* seed;
+    bool mutagen;  // the bot walks into a mutagen box, so the second level is played as another hero
+  };
+  for (const Case& c : {Case{"5", false}, Case{"8", true}}) {
+    SCOPED_TRACE(std::string("seed ") + c.seed);
+    const std::string dir = FreshDataDir((std::string("replay") + c.seed).c_str());
+    const std::string tape = dir + "/run.tape";
+    GameRun rec = RunGameBinary({"--simulate", "--autoplay", "--levels", "2", "--seed", c.seed, "--data-dir", dir,
+                                 "--record", tape});
+    ASSERT_EQ(rec.exitCode, 0) << rec.output;
+    const std::string recorded = rec.Line("profile digest ");
+    ASSERT_FALSE(recorded.empty()) << rec.output;
+    if (c.mutagen)
+      ASSERT_TRUE(rec.Has(": mutagen")) << "the run no longer finds a mutagen (the layout or the bot changed): "
+                                           "pick a seed where it does";
+    GameRun rep = RunGameBinary({"--simulate", "--replay", tape, "--data-dir", dir + "/replay"});
+    ASSERT_EQ(rep.exitCode, 0) << rep.output;
+    EXPECT_EQ(rep.Line("profile digest "), recorded) << rep.output;
+    EXPECT_EQ(rep.Line("game: summary: coins "), rec.Line("game: summary: coins "));
+  }
 }
 
 TEST(GameCommandLine, BadCommandLinesAreRefusedWithUsage) {
