@@ -39,6 +39,7 @@
 #include "player/PlayerController.h"
 #include "presentation/AudioSourceObject.h"
 #include "presentation/SoundManager.h"
+#include "profile/Hero.h"
 #include "profile/Player.h"
 #include "profile/PlayerHero.h"
 #include "profile/PlayerJson.h"
@@ -467,12 +468,22 @@ TEST_P(ScreensDemoTest, AWholeRunFromTheScreen) {
   MutatorController* machine = d->FindObject<MutatorController>();
   ASSERT_NE(machine, nullptr);
   EXPECT_TRUE(machine->inWork);
+  ASSERT_TRUE(machine->elementContainer);
+  EXPECT_FALSE(machine->elementContainer->children().empty()) << "the machine shows the next hero's mutagen";
   Look("mutation", {kMain, kBar});
   ASSERT_TRUE(d->AdvanceUntil([&] { return journal->Count("FinishMutation") == 1; }, 3.f));
   ASSERT_TRUE(d->AdvanceUntil([&] { return Shown(game); }, 8.f));
   EXPECT_EQ(journal->Count("LevelPrepare"), 1);
   EXPECT_EQ(journal->Count("LevelStart"), 1);
   EXPECT_EQ(Screens(), "game|bar");
+  PlayerController* hero = d->FindObject<PlayerController>();
+  ASSERT_NE(hero, nullptr);
+  ASSERT_NE(hero->ConcreteHero(), nullptr);
+  EXPECT_EQ(hero->ConcreteHero()->heroType, HeroType::Nulk) << "the player took the next hero's shape";
+  d->Step();
+  const Transform* rig = Camera::main() ? Camera::main()->transform().parent() : nullptr;
+  ASSERT_TRUE(rig && hero->CameraPosition());
+  EXPECT_LT(glm::length(rig->position() - hero->CameraPosition()->position()), 1e-3f) << "the camera follows the hero";
 
   // ---- the level: the prepare screen, then the bot fights through the joystick ----
   Transform* prepare = game->prepareScreen.Get();
@@ -502,6 +513,10 @@ TEST_P(ScreensDemoTest, AWholeRunFromTheScreen) {
     EXPECT_FALSE(Shown(result->winContainer.Get()));
     EXPECT_FALSE(Shown(result->rewardContainer.Get()));
     EXPECT_TRUE(Shown(result->menuButton.Get()));
+    d->SetEveryFrame(nullptr);  // the bot would tap a button itself after a moment
+    d->Advance(0.4f);
+    Look("result_defeat", {kResult, kBar}, {"UI/Safe/Result/Content/Dim"});
+    d->SetEveryFrame([&](float dt) { bot->Tick(dt); });
     EXPECT_TRUE(d->Tap(result->restartButton.Get()));
     ASSERT_TRUE(d->AdvanceUntil([&] { return Shown(game); }, 5.f));
     EXPECT_EQ(storage->ConcretePlayer().GetCurrentHero(), HeroType::Nulk) << "the same hero tries again";
