@@ -361,7 +361,8 @@ void EnemyController::PushEnemy(float _pushPower) {
   const glm::vec3 n = Math::Normalized(glm::vec3(v.x, -v.y, v.z));
   float length = _pushPower;
   CharacterController* cc = characterController.Get();
-  if (!cc || !cc->isActiveAndEnabled()) {
+  pushByController_ = cc && cc->isActiveAndEnabled();
+  if (!pushByController_) {
     // A killing strike has just switched the controller off, and the body still slides: one sweep of
     // its width finds the first wall on the way, so the slide ends there instead of inside it.
     const float radius = cc ? cc->radius : kPushSweepRadius;
@@ -384,9 +385,12 @@ void EnemyController::PushStep(float t) {
   // of it, so walls and other enemies stop the body and it slides along them, as a walk would.
   const glm::vec3 motion = pushSlide_ * (t - pushDone_);
   pushDone_ = t;
-  CharacterController* cc = characterController.Get();
-  if (cc && cc->isActiveAndEnabled()) cc->Move(motion);
-  else transform().SetPosition(transform().position() + motion);  // the sweep already shortened it
+  if (!pushByController_) {
+    transform().SetPosition(transform().position() + motion);  // the sweep already shortened it
+    return;
+  }
+  // A controller switched off mid-slide leaves the body where it is: nothing checked the rest of the way.
+  if (CharacterController* cc = characterController.Get(); cc && cc->isActiveAndEnabled()) cc->Move(motion);
 }
 
 void EnemyController::OnControllerColliderHit(const ControllerHit& hit) {

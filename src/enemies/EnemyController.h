@@ -121,4 +121,5 @@ class EnemyController : public Component, public IPlatformEnemy, public IEnemyBr
   TweenHandle pushTween_;
   glm::vec3 pushSlide_{0.f};  // the whole slide of the push under way
   float pushDone_ = 0.f;      // the share of it already moved
+  bool pushByController_ = false;  // false: the controller was off and one sweep shortened the slide
 };
