@@ -577,7 +577,13 @@ TEST_P(ScreensDemoTest, AWholeRunFromTheScreen) {
   EXPECT_EQ(TextOf(Tile(0)->heroProgress.Get()), "0/4");
   d->Step();
   EXPECT_EQ(TextOf(bar->currencySoft.Get()), "$500");
-  d->Advance(0.1f);
+  // The portrait swells to 1.3 and back; at its largest it still leaves the name and the level readable.
+  const Transform& face = info->heroIcon->transform();
+  ASSERT_TRUE(d->AdvanceUntil([&] { return face.localScale().x >= 1.29f; }, 0.5f));
+  Canvas::UpdateAllLayouts();
+  const UiRect swollen = ScreenRect(info->heroIcon->rectTransform());
+  EXPECT_FALSE(Overlap(swollen, GlyphsOnScreen(info->heroName.Get()))) << "the swollen portrait covers the name";
+  EXPECT_FALSE(Overlap(swollen, GlyphsOnScreen(info->heroLevelText.Get()))) << "the swollen portrait covers the level";
   Look("hero_upgraded", {kInfo}, {"UI/Safe/HeroInfo/Content/Dim"});
   d->Advance(0.6f);
   EXPECT_TRUE(d->Tap(info->closeButton.Get()));

@@ -275,7 +275,7 @@ def heroes_panel():
 
 def hero_info_panel():
     P = "UI/Safe/HeroInfo/Content/Card/"
-    slider = slider_bar("Progress", rt(pos=(0, -250), size=(620, 56)), GREEN, "#0B1230CC")
+    slider = slider_bar("Progress", rt(pos=(0, -280), size=(620, 56)), GREEN, "#0B1230CC")
     fix_slider(slider, P + "Progress")
     upgrade = button("Upgrade", rt((0.5, 0), pos=(0, 150), size=(620, 180)), None, GREEN, children=[
         label("Label", rt((0.5, 1), pos=(0, -46), size=(560, 70)), "UPGRADE", 62),
@@ -284,18 +284,19 @@ def hero_info_panel():
         picture("Ahtung", rt((1, 1), pos=(-16, -16), size=(80, 80)), ICON % "badge")])
     card = node("Card", rt(pos=(0, 0), size=(880, 1340)), [img("#2E3B6E", "ui/sprites/Panel.json", sliced=True,
                                                                 raycast=True)], [
-        picture("Glow", rt((0.5, 1), pos=(0, -330), size=(720, 720)), ICON % "glow", "#9BB4FF", preserve=False),
-        node("Portrait", rt((0.5, 1), pos=(0, -330), size=(520, 520)), [img(WHITE, preserve=True)]),
-        node("Element", rt((0.5, 1), pos=(230, -520), size=(180, 180)), [img(WHITE, preserve=True)]),
-        label("Name", rt(pos=(0, -20), size=(800, 120)), "", 96, WHITE, best_fit=True),
-        label("LevelLabel", rt(pos=(-80, -120), size=(220, 70)), "LEVEL", 50, "#C8D2F0", align="MiddleRight"),
-        label("Level", rt(pos=(100, -120), size=(120, 80)), "1", 66, GOLD, align="MiddleLeft"),
+        # The portrait swells to 1.3 on an upgrade; it sits high enough to stay clear of the name even then.
+        picture("Glow", rt((0.5, 1), pos=(0, -320), size=(680, 680)), ICON % "glow", "#9BB4FF", preserve=False),
+        node("Portrait", rt((0.5, 1), pos=(0, -320), size=(480, 480)), [img(WHITE, preserve=True)]),
+        node("Element", rt((0.5, 1), pos=(215, -500), size=(170, 170)), [img(WHITE, preserve=True)]),
+        label("Name", rt(pos=(0, -60), size=(800, 120)), "", 96, WHITE, best_fit=True),
+        label("LevelLabel", rt(pos=(-80, -160), size=(220, 70)), "LEVEL", 50, "#C8D2F0", align="MiddleRight"),
+        label("Level", rt(pos=(100, -160), size=(120, 80)), "1", 66, GOLD, align="MiddleLeft"),
         slider,
-        label("ProgressText", rt(pos=(0, -250), size=(620, 56)), "0/3", 38, WHITE),
+        label("ProgressText", rt(pos=(0, -280), size=(620, 56)), "0/3", 38, WHITE),
         upgrade,
         round_button("Close", rt((1, 1), pos=(-70, -70), size=(120, 120)), "close", "#00000000", 1.0),
         # Last in the card, so the canvas draws the upgrade's confetti over everything on it.
-        node("Celebration", rt((0.5, 1), pos=(0, -330), size=(10, 10)),
+        node("Celebration", rt((0.5, 1), pos=(0, -320), size=(10, 10)),
              [effects.UPGRADE, {"type": "CanvasParticles", "raycastTarget": False}], active=False)])
     return panel("HeroInfo", "HeroInfoController", {
         "playerStorageSO": PS, "skinsStorageSO": SS, "dependencyContainer": DC, "gameStorageSO": GS,
