@@ -111,7 +111,8 @@ void SkinsStorage::Validate(ContentErrors& errors) {
     for (size_t j = 0; j < i; ++j)
       if (!heroes[i].heroName.empty() && heroes[j].heroName == heroes[i].heroName)
         errors.Add("heroes[" + std::to_string(i) + "].heroName",
-                   "\"" + heroes[i].heroName + "\" is also the name of heroes[" + std::to_string(j) + "]; give each hero its own");
+                   "\"" + heroes[i].heroName + "\" is also the name of heroes[" + std::to_string(j) +
+                       "]; give each hero its own");
   }
   CheckComplete(zeroHero, "zeroHero", false, errors);
 }

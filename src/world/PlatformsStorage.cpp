@@ -66,7 +66,8 @@ struct RoomFaults {
   template <class C>
   void Carries(const Transform* t, const std::string& name, const char* type, bool below = false) {
     if (!t) return;
-    const bool has = below ? t->gameObject().GetComponentInChildren<C>(true) != nullptr : t->gameObject().GetComponent<C>() != nullptr;
+    const GameObject& go = t->gameObject();
+    const bool has = below ? go.GetComponentInChildren<C>(true) != nullptr : go.GetComponent<C>() != nullptr;
     if (!has) Add(name + (below ? " has no " : " carries no ") + type + (below ? " below it; add one" : "; add one"));
   }
 };
@@ -74,7 +75,9 @@ struct RoomFaults {
 // What an enemy needs to wake, fight and die: its record, its state graph and its model.
 void CheckEnemy(const EnemyController& e, RoomFaults& f) {
   std::string where = e.gameObject().name;
-  for (const Transform* t = e.transform().parent(); t && t->parent(); t = t->parent()) where = t->gameObject().name + "/" + where;
+  // The path below the room's root, as the room's file names it.
+  for (const Transform* t = e.transform().parent(); t && t->parent(); t = t->parent())
+    where = t->gameObject().name + "/" + where;
   const std::string at = where + ": EnemyController.";
   if (!e.gameObject().CompareTag(Tags::Enemy)) f.Add(where + " must be tagged Enemy; the player aims only at that tag");
   const EnemiesStorage* storage = e.enemiesStorageSO.Get();
