@@ -294,8 +294,8 @@ TEST_F(RunScenario, AMutagenPickedUpMakesTheNextLevelPlayedAsItsHero) {
 }
 
 // Three victories earn Nulk its first upgrade, bought in the hero panels; vibration is switched off in
-// the settings window. The platform pauses the app (the profile is written), resumes it (nothing is),
-// music goes off, and the app quits (written again). A new start on the same preference file shows
+// the settings window. The platform pauses the app (the profile is written), music goes off, the app
+// resumes (nothing is written) and quits (written again). A new start on the same preference file shows
 // all of it, and stopping that start unchanged writes the same text back, byte for byte.
 TEST_F(RunScenario, AnUpgradeAndSettingsSurviveThePlatformsStopIntoTheNextStart) {
   const std::string dir = FreshDataDir("upgrade_settings");
@@ -374,7 +374,8 @@ TEST_F(RunScenario, AnUpgradeAndSettingsSurviveThePlatformsStopIntoTheNextStart)
     EXPECT_EQ(atPause.value("isVibrationOn", true), false);
     ASSERT_NE(e2e::StoredHero(atPause, HeroType::Nulk), nullptr);
     EXPECT_EQ(e2e::StoredHero(atPause, HeroType::Nulk)->value("heroLevel", 0), 2);
-    g.Pause(false);
+    // Music goes off while the app is away (its frames still run here), so the resume has something new
+    // it could wrongly write.
     g.Tap(bar.settingsButton.Get());
     g.Advance(0.5f);
     g.Tap(bar.musicButton.Get());
@@ -382,7 +383,9 @@ TEST_F(RunScenario, AnUpgradeAndSettingsSurviveThePlatformsStopIntoTheNextStart)
     g.Advance(0.5f);
     EXPECT_FALSE(p->IsMusicOn());
     EXPECT_FALSE(SoundManager::CanPlayMusic);
-    EXPECT_EQ(e2e::StoredProfileText(dir), paused);
+    g.Pause(false);
+    g.Advance(0.5f);
+    EXPECT_EQ(e2e::StoredProfileText(dir), paused) << "the resume or the settings window wrote the profile";
 
     w.Detach();
     const auto left = g.Stop();
