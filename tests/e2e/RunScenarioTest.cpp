@@ -25,6 +25,7 @@
 #include "profile/SkinsStorage.h"
 #include "rewards/MutagenBoxController.h"
 #include "rewards/MutatorController.h"
+#include "rewards/RewardCoinObject.h"
 #include "ui/GamePanelController.h"
 #include "ui/HeroInfoController.h"
 #include "ui/HeroViewer.h"
@@ -247,11 +248,19 @@ TEST_F(RunScenario, AMutagenPickedUpMakesTheNextLevelPlayedAsItsHero) {
   EXPECT_EQ(s.mutagen->nextHeroText->text, hero->heroName);
   EXPECT_FALSE(ShippedGame::Shown(box->boxTransform.Get()));
   EXPECT_FALSE(box->triggerCollider->enabled());
+  // The mutagen rises out of the box as a pickup, to fly to the hero.
+  RewardCoinObject* pickup = nullptr;
+  std::vector<RewardCoinObject*> pickups;
+  for (GameObject* root : g.scene().roots()) root->GetComponentsInChildren<RewardCoinObject>(pickups);
+  for (RewardCoinObject* r : pickups)
+    if (r->concreteRewardType == RewardType::Mutagen && r->concreteHeroType == carried) pickup = r;
+  ASSERT_NE(pickup, nullptr) << "no mutagen pickup came out of the box";
 
   // The bot confirms the find and wins the level.
   g.BotPlays(true);
   ASSERT_TRUE(g.AdvanceUntil([&] { return w.finishes.size() >= 1; }, 150)) << "the level with the box never ended";
   EXPECT_EQ(w.finishes, Results({LevelResult::Victory}));
+  EXPECT_FALSE(ShippedGame::Shown(pickup)) << "the mutagen pickup never reached the hero";
   EXPECT_EQ(p->GetNextHero(), carried);
   EXPECT_EQ(p->FindHero(HeroType::Nulk)->GetHeroProgress(), 1) << "the level was won as Nulk";
   EXPECT_EQ(p->FindHero(carried)->GetHeroProgress(), 0);
