@@ -101,7 +101,7 @@ const char* ShapeName(const Collider& c) { return c.TypeName(); }
 }  // namespace
 
 BulletWorld::BulletWorld(PhysicsWorld& o)
-    : owner(o), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+    : owner(o), dispatcher(&config), broadphase(&pairCache), world(&dispatcher, &broadphase, &solver, &config) {
   world.setGravity(btVector3(0, -9.81f, 0));
   // Static colliders' bounds are refreshed only when they move.
   world.setForceUpdateAllAabbs(false);

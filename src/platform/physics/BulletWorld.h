@@ -103,6 +103,20 @@ class PresizedDispatcher : public btCollisionDispatcher {
   explicit PresizedDispatcher(btCollisionConfiguration* c) : btCollisionDispatcher(c) { m_manifoldsPtr.reserve(1024); }
 };
 
+// Bullet's pair cache with room for a busy level's pairs made once: growing it mid-frame reallocates the
+// pair array and rebuilds its hash tables. What Bullet's own growth does for an empty cache (its hash
+// tables sized like the pair array, whose capacity stays a power of two for the hash mask) is done here.
+class PresizedPairCache : public btHashedOverlappingPairCache {
+ public:
+  static constexpr int kPairs = 1024;
+  PresizedPairCache() {
+    static_assert((kPairs & (kPairs - 1)) == 0, "the hash mask needs a power of two");
+    getOverlappingPairArray().reserve(kPairs);
+    m_hashTable.resize(kPairs, BT_NULL_PAIR);
+    m_next.resize(kPairs, BT_NULL_PAIR);
+  }
+};
+
 // The constraint solver with its work arrays sized once for a busy fight (every box of a room shoved at
 // once), so the step with more contacts than any before does not grow them in the middle of a frame.
 class PresizedSolver : public btSequentialImpulseConstraintSolver {
@@ -176,6 +190,7 @@ class BulletWorld {
   PhysicsWorld& owner;
   btDefaultCollisionConfiguration config;
   PresizedDispatcher dispatcher;
+  PresizedPairCache pairCache;
   btDbvtBroadphase broadphase;
   PresizedSolver solver;
   btDiscreteDynamicsWorld world;

@@ -156,3 +156,21 @@ TEST_F(PhysicsTest, ADoorShutAndOpenedAgainReusesBulletsMemoryOnceWarm) {
   EXPECT_EQ(hit.gameObject, door) << "the door is back in the queries";
 }
 }  // namespace
+
+TEST_F(PhysicsTest, ACrowdMeetingInPlayAddsItsPairsWithoutAllocating) {
+  // Ten volumes far apart, then brought together at once: 45 new pairs in one step, more than the world
+  // ever held, found and reported without growing Bullet's pair cache mid-frame.
+  constexpr int kCrowd = 10;
+  std::vector<GameObject*> crowd;
+  std::vector<EnterCounter*> heard;
+  for (int i = 0; i < kCrowd; ++i) {
+    crowd.push_back(Box("Volume", {20.f * float(i), 5, 0}, {1, 1, 1}, glm::quat(1, 0, 0, 0), true));
+    heard.push_back(crowd.back()->AddComponent<EnterCounter>());
+  }
+  Frames(4);
+  const uint64_t before = AllocCounter::Allocations();
+  for (int i = 0; i < kCrowd; ++i) crowd[size_t(i)]->transform().SetPosition({0.1f * float(i), 5, 0});
+  Frames(2);
+  EXPECT_EQ(AllocCounter::Allocations() - before, 0u);
+  for (EnterCounter* h : heard) EXPECT_EQ(h->enters, kCrowd - 1) << "each hears every other once";
+}
