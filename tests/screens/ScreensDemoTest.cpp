@@ -29,6 +29,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
@@ -336,6 +337,19 @@ class ScreensDemoTest : public ::testing::TestWithParam<Window> {
       for (size_t j = i + 1; j < boxes.size(); ++j)
         EXPECT_FALSE(Overlap(boxes[i].rect, boxes[j].rect)) << boxes[i].what << " overlaps " << boxes[j].what;
     }
+    // A switch that is off shows no mark: nothing of its on-graphic is drawn.
+    for (Transform* root : roots) {
+      if (!Shown(root)) continue;
+      std::vector<Toggle*> toggles;
+      root->gameObject().GetComponentsInChildren(toggles);
+      for (Toggle* t : toggles) {
+        if (t->isOn() || !t->graphic) continue;
+        std::vector<Graphic*> marks;
+        t->graphic->gameObject().GetComponentsInChildren(marks);
+        for (Graphic* g : marks)
+          EXPECT_FALSE(g->enabled()) << t->transform().parent()->gameObject().name << " is off but still shows " << g->gameObject().name;
+      }
+    }
     for (Transform* root : roots) {
       if (!Shown(root)) continue;
       std::vector<Text*> texts;
@@ -602,6 +616,7 @@ TEST_P(ScreensDemoTest, AWholeRunFromTheScreen) {
   EXPECT_TRUE(d->Tap(music));
   EXPECT_FALSE(music->isOn());
   EXPECT_NE(Melody(), nullptr) << "nothing changes before the save";
+  Look("settings_music_off", {kSettings}, {"UI/Safe/InfoBar/SettingsPanel/Background"});
   EXPECT_TRUE(d->Tap(bar->saveButton.Get()));
   const float savedAt = journal->lastClickAt;
   EXPECT_FALSE(storage->ConcretePlayer().IsMusicOn());

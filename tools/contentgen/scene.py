@@ -320,6 +320,8 @@ def info_bar():
         label("Amount", stretch((110, 0, 34, 0)), "$0", 60, WHITE, align="MiddleRight", best_fit=True)])
     gear = round_button("Settings", rt((1, 1), pos=(-100, -96), size=(124, 124)), "gear", "#0B1230AA", 0.68)
 
+    # A toggle shows and hides only its graphic, not what hangs under it, so the check mark is that one
+    # picture: green on the dark box while on, the box empty while off.
     def row(name, y, icon, text):
         return node(name, rt(pos=(0, y), size=(660, 130)), [img("#0B123055", "ui/sprites/Pill.json", sliced=True)], [
             picture("Icon", rt((0, 0.5), pos=(80, 0), size=(90, 90)), ICON % icon),
@@ -328,8 +330,7 @@ def info_bar():
                  [img("#0B1230", "ui/sprites/Panel.json", sliced=True, raycast=True),
                   {"type": "Toggle", "transition": "Scale", "pressedScale": 0.9, "isOn": True,
                    "graphic": ref(B + "SettingsPanel/Window/%s/Toggle/Check" % name)}],
-                 [node("Check", rt(size=(96, 96)), [img(GREEN, "ui/sprites/Panel.json", sliced=True)],
-                       [picture("Mark", rt(size=(80, 80)), ICON % "check")])])])
+                 [picture("Check", rt(size=(88, 88)), ICON % "check", GREEN)])])
 
     window = node("Window", rt(pos=(0, 0), size=(840, 1000)), [img("#2E3B6E", "ui/sprites/Panel.json", sliced=True,
                                                                    raycast=True)], [
