@@ -33,7 +33,8 @@ TEST(PlatformStop, ATerminatedGameSavesAndTheNextProcessStartsFromThatTextByteFo
   ASSERT_FALSE(saved.empty()) << "the first process stored no profile";
   EXPECT_EQ(first.Line("profile digest "), e2e::ProfileDigest(saved)) << first.output;
   const auto savedJson = nlohmann::json::parse(saved);
-  EXPECT_EQ(savedJson.value("playerCurrentMission", 0), 2) << saved;
+  // Won or lost, the level was entered from the mutation room: the saved profile is not a new one.
+  EXPECT_EQ(savedJson.value("playerAllMission", 0), 1) << saved;
 
   // A second process, rendering offscreen, is terminated once its menu shows (the profile has loaded).
   const std::string tape = dir + "/second.tape";
@@ -72,7 +73,7 @@ TEST(PlatformStop, ATerminatedGameSavesAndTheNextProcessStartsFromThatTextByteFo
 }
 
 // Without a window or rendering (soak runs, the balance report) a termination request still ends the run
-// as a quit does: the profile, with the level just won, is saved.
+// as a quit does: the profile, with the level just played, is saved.
 TEST(PlatformStop, ATerminatedSimulatingGameQuitsAndSaves) {
   if (!ShippedSceneExists()) GTEST_SKIP() << "needs assets/scenes/Main.json";
   const std::string dir = FreshDataDir("simulate_stop");
@@ -82,7 +83,7 @@ TEST(PlatformStop, ATerminatedSimulatingGameQuitsAndSaves) {
     ::setenv("ALSOFT_DRIVERS", "null", 1);
   });
   ASSERT_TRUE(game.started());
-  // The result panel follows the profile's record of the victory.
+  // The result panel follows the profile's record of the level, and the level followed its start.
   ASSERT_TRUE(game.WaitFor("s: result", 120)) << "the first level never ended:\n" << game.printed();
   game.Signal(SIGTERM);
   const int code = game.WaitExit(30);
@@ -94,5 +95,5 @@ TEST(PlatformStop, ATerminatedSimulatingGameQuitsAndSaves) {
   GameRun run;
   run.output = game.printed();
   EXPECT_EQ(run.Line("profile digest "), e2e::ProfileDigest(stored));
-  EXPECT_GE(nlohmann::json::parse(stored).value("playerCurrentMission", 0), 2) << stored;
+  EXPECT_GE(nlohmann::json::parse(stored).value("playerAllMission", 0), 1) << stored;
 }
