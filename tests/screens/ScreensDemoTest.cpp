@@ -56,6 +56,7 @@
 #include "ui/MutatorBoxPanelController.h"
 #include "ui/PromoPanelController.h"
 #include "ui/ResultPanelController.h"
+#include "ui/UIController.h"
 
 namespace {
 
@@ -336,6 +337,22 @@ class ScreensDemoTest : public ::testing::TestWithParam<Window> {
       EXPECT_TRUE(Inside(boxes[i].rect, safe)) << boxes[i].what << " leaves the safe area";
       for (size_t j = i + 1; j < boxes.size(); ++j)
         EXPECT_FALSE(Overlap(boxes[i].rect, boxes[j].rect)) << boxes[i].what << " overlaps " << boxes[j].what;
+    }
+    // A control on a card or a window stays on it: nothing sticks out past the edge of the picture it sits on.
+    for (Transform* root : roots) {
+      if (!Shown(root)) continue;
+      std::vector<Selectable*> controls;
+      root->gameObject().GetComponentsInChildren(controls);
+      for (Selectable* c : controls) {
+        if (!Pressable(c)) continue;
+        for (const Transform* t = c->transform().parent(); t && t != root->parent(); t = t->parent()) {
+          const Image* card = t->gameObject().GetComponent<Image>();
+          if (!card) continue;
+          EXPECT_TRUE(Inside(ScreenRect(c->gameObject().GetComponent<RectTransform>()), ScreenRect(card->rectTransform())))
+              << c->gameObject().name << " sticks out of " << t->gameObject().name;
+          break;
+        }
+      }
     }
     // A switch that is off shows no mark: nothing of its on-graphic is drawn.
     for (Transform* root : roots) {
@@ -646,6 +663,49 @@ TEST_P(ScreensDemoTest, AWholeRunFromTheScreen) {
   EXPECT_TRUE(CameraAtMutationRoom());
   EXPECT_EQ(TextOf(bar->currencySoft.Get()), "$500");
   Look("main_again", {kMain, kBar});
+}
+
+// The two screens a level can end in besides the victory: the found-hero overlay over the joystick, and
+// the defeat with its second try. The mutagen box's request and a fatal blow stand in for the room events
+// that lead to them (which room holds a mutagen box is the level's luck); everything after is tapped.
+TEST_P(ScreensDemoTest, TheFoundHeroOverlayAndTheDefeatFitToo) {
+  ASSERT_TRUE(d->loaded());
+  FindPanels();
+  d->Step();
+  ASSERT_TRUE(d->AdvanceUntil([&] { return Shown(main); }, 5.f));
+  d->Advance(0.5f);
+  ASSERT_TRUE(d->Tap(main->tapToPlayButton.Get()));
+  ASSERT_TRUE(d->AdvanceUntil([&] { return Shown(game); }, 12.f));
+  d->Advance(2.2f);  // past the prepare screen
+  PlayerController* hero = d->FindObject<PlayerController>();
+  ASSERT_NE(hero, nullptr);
+
+  storage->ConcretePlayer().SetNextHero(HeroType::Vinom);  // what the box does before it asks for the panel
+  PlayerController::SetPlayerMoving.Raise(false);
+  UIController::ShowUIPanelAlongAction.Raise(UIPanelType::MutatorBox);
+  EXPECT_EQ(Screens(), "game+mutagen|bar") << "the overlay lies over the level";
+  EXPECT_FALSE(TextOf(box->nextHeroText.Get()).empty());
+  d->Advance(0.4f);
+  Look("mutagen_found", {"UI/Safe/MutatorBox/Content"}, {"UI/Safe/MutatorBox/Content/Dim"});
+  EXPECT_TRUE(d->Tap(box->goodButton.Get()));
+  EXPECT_EQ(Screens(), "game|bar");
+  EXPECT_TRUE(hero->canMove) << "the good button lets the hero move again";
+
+  PlayerController::DamageToPlayer.Raise(1000000);
+  ASSERT_TRUE(d->AdvanceUntil([&] { return Shown(result); }, 3.f));
+  EXPECT_EQ(Screens(), "result|bar");
+  EXPECT_TRUE(Shown(result->loseContainer.Get()));
+  EXPECT_FALSE(Shown(result->winContainer.Get()));
+  EXPECT_FALSE(Shown(result->rewardContainer.Get()));
+  EXPECT_TRUE(Shown(result->restartButton.Get()));
+  EXPECT_TRUE(Shown(result->menuButton.Get()));
+  d->Advance(0.4f);
+  Look("result_defeat", {kResult, kBar}, {"UI/Safe/Result/Content/Dim"});
+  const int coins = Coins();
+  EXPECT_TRUE(d->Tap(result->restartButton.Get()));
+  ASSERT_TRUE(d->AdvanceUntil([&] { return Shown(game); }, 5.f)) << "try again starts the level anew";
+  EXPECT_EQ(Coins(), coins) << "a defeat pays nothing";
+  EXPECT_EQ(journal->Count("LevelPrepare"), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScreensDemoTest, ::testing::ValuesIn(kWindows),

@@ -226,7 +226,7 @@ def mutator_box_panel():
         node("Mutagen", rt(pos=(0, 140), size=(460, 460)), [img(WHITE, preserve=True)]),
         label("Name", rt(pos=(0, -200), size=(800, 130)), "", 96, "#2A2F4A", outline=False, best_fit=True),
         label("Sub", rt(pos=(0, -300), size=(780, 70)), "Your next mutation", 44, "#6B7394", outline=False),
-        button("Good", rt((0.5, 0), pos=(0, 70), size=(560, 170)), "GREAT!", GREEN, 72)])
+        button("Good", rt((0.5, 0), pos=(0, 140), size=(560, 170)), "GREAT!", GREEN, 72)])
     return panel("MutatorBox", "MutatorBoxPanelController", {
         "playerStorageSO": PS, "skinsStorageSO": SS, "goodButton": ref(P + "Card/Good"),
         "nextHeroText": ref(P + "Card/Name"), "nextHeroIcon": ref(P + "Card/Mutagen")}, [dim(), card])
