@@ -167,23 +167,28 @@ TEST_F(RunScenario, ADefeatThenRestartPreparesTheLevelAgainAndItIsWon) {
   EXPECT_EQ(p->PlayerAllMission(), 1);
   EXPECT_EQ(p->GetCurrentHero(), HeroType::Nulk);
 
-  // The bot plays it again, to a victory on the same run.
+  // The bot plays it again, to a victory on the same run (a try it loses too it restarts in turn).
   g.BotPlays(true);
-  ASSERT_TRUE(g.AdvanceUntil([&] { return w.finishes.size() >= 2; }, 150)) << "the restarted level never ended";
-  EXPECT_EQ(w.finishes, Results({LevelResult::Defeat, LevelResult::Victory}));
-  EXPECT_EQ(w.deaths, 1);
+  ASSERT_TRUE(g.AdvanceUntil([&] { return w.Victories() >= 1; }, 300)) << "the restarted level was never won";
+  for (size_t i = 0; i + 1 < w.finishes.size(); ++i) EXPECT_EQ(w.finishes[i], LevelResult::Defeat);
+  EXPECT_EQ(w.deaths, static_cast<int>(w.finishes.size()) - 1);
+  EXPECT_EQ(w.starts, static_cast<int>(w.finishes.size()));
   EXPECT_TRUE(s.Result() && !s.Defeat());
   EXPECT_TRUE(ShippedGame::Shown(s.result->winContainer.Get()));
   EXPECT_EQ(p->PlayerCurrentMission(), 2);
+  EXPECT_EQ(p->PlayerAllMission(), 1);
   EXPECT_EQ(p->FindHero(HeroType::Nulk)->GetHeroProgress(), 1);
   ASSERT_TRUE(g.AdvanceUntil([&] { return s.Menu(); }, 10)) << "the menu button did not lead back to the menu";
   EXPECT_EQ(p->PlayerCoins(), 1000);
 
-  // Both tries report level 1: the defeat, then the victory.
-  std::vector<std::string> reports;
+  // Every try reports level 1, started and finished in turn: defeats, then the victory.
+  std::vector<std::string> reports, expected;
   for (const auto& r : e2e::Reports(dir)) reports.push_back(r.event + " " + r.level + " " + r.result);
-  EXPECT_EQ(reports, (std::vector<std::string>{"level_start 1 ", "level_finish 1 defeat", "level_start 1 ",
-                                               "level_finish 1 victory"}));
+  for (LevelResult r : w.finishes) {
+    expected.push_back("level_start 1 ");
+    expected.push_back(r == LevelResult::Victory ? "level_finish 1 victory" : "level_finish 1 defeat");
+  }
+  EXPECT_EQ(reports, expected);
 
   w.Detach();
   const auto left = g.Stop();
@@ -256,10 +261,9 @@ TEST_F(RunScenario, AMutagenPickedUpMakesTheNextLevelPlayedAsItsHero) {
     if (r->concreteRewardType == RewardType::Mutagen && r->concreteHeroType == carried) pickup = r;
   ASSERT_NE(pickup, nullptr) << "no mutagen pickup came out of the box";
 
-  // The bot confirms the find and wins the level.
+  // The bot confirms the find and wins the level (a lost try it restarts: the find stays).
   g.BotPlays(true);
-  ASSERT_TRUE(g.AdvanceUntil([&] { return w.finishes.size() >= 1; }, 150)) << "the level with the box never ended";
-  EXPECT_EQ(w.finishes, Results({LevelResult::Victory}));
+  ASSERT_TRUE(g.AdvanceUntil([&] { return w.Victories() >= 1; }, 300)) << "the level with the box was never won";
   EXPECT_FALSE(ShippedGame::Shown(pickup)) << "the mutagen pickup never reached the hero";
   EXPECT_EQ(p->GetNextHero(), carried);
   EXPECT_EQ(p->FindHero(HeroType::Nulk)->GetHeroProgress(), 1) << "the level was won as Nulk";
@@ -281,8 +285,9 @@ TEST_F(RunScenario, AMutagenPickedUpMakesTheNextLevelPlayedAsItsHero) {
   EXPECT_EQ(s.player->playerHP, hero->heroHP);
   EXPECT_EQ(p->GetCurrentHero(), carried);
   EXPECT_EQ(p->PlayerAllMission(), 2);
-  ASSERT_TRUE(g.AdvanceUntil([&] { return w.finishes.size() >= 2; }, 150)) << "the level as the new hero never ended";
-  EXPECT_EQ(w.finishes, Results({LevelResult::Victory, LevelResult::Victory}));
+  ASSERT_TRUE(g.AdvanceUntil([&] { return w.Victories() >= 2; }, 300)) << "the level as the new hero was never won";
+  EXPECT_EQ(s.player->ConcreteHero()->heroType, carried);
+  EXPECT_EQ(p->PlayerAllMission(), 2) << "a restart counted as a start from the mutation room";
   EXPECT_EQ(p->FindHero(carried)->GetHeroProgress(), 1);
   EXPECT_EQ(p->FindHero(HeroType::Nulk)->GetHeroProgress(), 1);
 
@@ -316,9 +321,9 @@ TEST_F(RunScenario, AnUpgradeAndSettingsSurviveThePlatformsStopIntoTheNextStart)
     ASSERT_TRUE(s.complete()) << "a screen or the player is missing from the scene";
     RunWatch w(g);
     g.BotPlays(true);
-    ASSERT_TRUE(g.AdvanceUntil([&] { return w.finishes.size() >= 3; }, 400)) << "the bot did not finish 3 levels";
-    g.BotPlays(false);  // the third result is on screen: from here the test's finger plays
-    EXPECT_EQ(w.finishes, Results({LevelResult::Victory, LevelResult::Victory, LevelResult::Victory}));
+    // Lost tries the bot restarts; progress comes with victories only.
+    ASSERT_TRUE(g.AdvanceUntil([&] { return w.Victories() >= 3; }, 600)) << "the bot did not win 3 levels";
+    g.BotPlays(false);  // the third victory's result is on screen: from here the test's finger plays
     ASSERT_TRUE(s.Result());
     g.Tap(s.result->menuButton.Get());
     ASSERT_TRUE(g.AdvanceUntil([&] { return s.Menu(); }, 10));

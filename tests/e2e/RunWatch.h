@@ -31,6 +31,11 @@ class RunWatch {
   int battles = 0, battlesWon = 0, deaths = 0, prepares = 0, starts = 0;
   float lastDeathAt = -1.f, lastBattleWonAt = -1.f;
   std::vector<LevelResult> finishes;
+  int Victories() const {
+    int n = 0;
+    for (LevelResult r : finishes) n += r == LevelResult::Victory;
+    return n;
+  }
 
  private:
   void OnBattle() { ++battles; }
