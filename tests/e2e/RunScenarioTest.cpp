@@ -192,7 +192,7 @@ TEST_F(RunScenario, ADefeatThenRestartPreparesTheLevelAgainAndItIsWon) {
 
   w.Detach();
   const auto left = g.Stop();
-  EXPECT_TRUE(left.empty()) << "events still subscribed after the stop: " << left.size();
+  EXPECT_EQ(left, std::vector<std::string>{}) << "events still subscribed after the stop";
   const auto stored = e2e::StoredProfile(dir);
   EXPECT_EQ(stored.value("playerCurrentMission", 0), 2) << stored.dump();
   EXPECT_EQ(stored.value("playerCoins", 0), 1000) << stored.dump();
@@ -294,7 +294,7 @@ TEST_F(RunScenario, AMutagenPickedUpMakesTheNextLevelPlayedAsItsHero) {
   // The next start finds it so.
   w.Detach();
   const auto left = g.Stop();
-  EXPECT_TRUE(left.empty()) << "events still subscribed after the stop: " << left.size();
+  EXPECT_EQ(left, std::vector<std::string>{}) << "events still subscribed after the stop";
   const auto stored = e2e::StoredProfile(dir);
   EXPECT_EQ(stored.value("currentHero", 0), static_cast<int>(carried)) << stored.dump();
   EXPECT_EQ(stored.value("nextHero", 0), static_cast<int>(carried)) << stored.dump();
@@ -403,7 +403,7 @@ TEST_F(RunScenario, AnUpgradeAndSettingsSurviveThePlatformsStopIntoTheNextStart)
 
     w.Detach();
     const auto left = g.Stop();
-    EXPECT_TRUE(left.empty()) << "events still subscribed after the stop: " << left.size();
+    EXPECT_EQ(left, std::vector<std::string>{}) << "events still subscribed after the stop";
     quit = e2e::StoredProfileText(dir);
     const auto atQuit = nlohmann::json::parse(quit, nullptr, false);
     ASSERT_TRUE(atQuit.is_object());
@@ -439,6 +439,6 @@ TEST_F(RunScenario, AnUpgradeAndSettingsSurviveThePlatformsStopIntoTheNextStart)
   EXPECT_FALSE(s.infoBar->vibrationButton->isOn());
   g.Tap(s.infoBar->closeSettingsButton.Get());
   const auto left = g.Stop();
-  EXPECT_TRUE(left.empty()) << "events still subscribed after the stop: " << left.size();
+  EXPECT_EQ(left, std::vector<std::string>{}) << "events still subscribed after the stop";
   EXPECT_EQ(e2e::StoredProfileText(dir), quit) << "a start that changed nothing wrote another text";
 }
