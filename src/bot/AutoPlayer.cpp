@@ -1,5 +1,6 @@
 // The autoplay bot.
 #include "bot/AutoPlayer.h"
+#include "bot/ScreenTouch.h"
 
 #include <cmath>
 #include <cstdio>
@@ -33,17 +34,10 @@ constexpr float kStickReach = 260.f;
 // A person needs a moment to read a screen before tapping it.
 constexpr float kReadDelay = 0.6f;
 
-bool Shown(const Component* c) { return c && c->gameObject().activeInHierarchy(); }
-bool PanelShown(const InterfacePanel* p) { return p && p->panelContainer && p->panelContainer->gameObject().activeInHierarchy(); }
-
-InputEvent Pointer(InputEvent::Type t, int id, glm::vec2 p) {
-  InputEvent e;
-  e.type = t;
-  e.pointerId = id;
-  e.x = p.x;
-  e.y = p.y;
-  return e;
-}
+// The same screen points and visibility as the test drivers, so what the bot can press a test can press.
+using ScreenTouch::PanelShown;
+using ScreenTouch::Pointer;
+using ScreenTouch::Shown;
 
 DependencyContainer* Container(Scene& scene) {
   if (auto* gp = scene.FindObjectOfType<GamePanelController>()) return gp->dependencyContainerSO.Get();
@@ -54,14 +48,7 @@ DependencyContainer* Container(Scene& scene) {
 AutoPlayer::AutoPlayer(World& world, Feed feed, AutoPlayerOptions options)
     : world_(world), feed_(std::move(feed)), options_(std::move(options)) {}
 
-glm::vec2 AutoPlayer::ScreenCenter(RectTransform& r) const {
-  glm::vec3 c[4];
-  r.GetWorldCorners(c);
-  const glm::vec3 mid = (c[0] + c[2]) * 0.5f;
-  const float h = Renderer::Current() ? static_cast<float>(Renderer::Current()->targetHeight()) : 1920.f;
-  // UI space has y up; the window's pointer events have y down.
-  return {mid.x, h - mid.y};
-}
+glm::vec2 AutoPlayer::ScreenCenter(RectTransform& r) const { return ScreenTouch::Centre(r); }
 
 void AutoPlayer::Click(Button& b) {
   RectTransform* r = b.gameObject().GetComponent<RectTransform>();
