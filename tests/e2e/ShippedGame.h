@@ -22,6 +22,7 @@
 #include "platform/core/Scene.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/InputEvent.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiInput.h"
 #include "ui/InterfacePanel.h"
@@ -46,6 +47,8 @@ class ShippedGame {
     eo.mute = true;
     eo.logFile = true;
     engine_ = InstallEngine(*world_, eo);
+    // As at the game's start: every catalogue must hold all that the game can ask of it.
+    engine_.assets->SetWholeGame(true);
     LoadResult r = engine_.assets->LoadScene(kMainScenePath, world_->scene());
     for (const auto& e : r.errors) loadErrors_ += "\n  " + e;
     loaded_ = r.ok();
@@ -98,7 +101,7 @@ class ShippedGame {
       bot_ = std::make_unique<AutoPlayer>(*world_, [this](const InputEvent& e) { Feed(e); }, o);
     }
     if (!plays && bot_) {
-      Feed(Pointer(InputEvent::Type::PointerUp, kBotStickFinger, stickBase_));
+      Feed(Pointer(InputEvent::Type::PointerUp, kBotStickFinger, StickBase()));
       Feed(Pointer(InputEvent::Type::PointerUp, kBotButtonFinger, {-1.f, -1.f}));
       bot_.reset();
     }
@@ -121,6 +124,7 @@ class ShippedGame {
       return;
     }
     if (!stickHeld_) {
+      stickBase_ = StickBase();
       Feed(Pointer(InputEvent::Type::PointerDown, kStickFinger, stickBase_));
       stickHeld_ = true;
     }
@@ -146,6 +150,8 @@ class ShippedGame {
 
  private:
   static InputEvent Pointer(InputEvent::Type t, int finger, glm::vec2 p) { return ScreenTouch::Pointer(t, finger, p); }
+  // Where a thumb rests, as the bot's does: the lower middle of the screen, inside the joystick's area.
+  static glm::vec2 StickBase() { return Canvas::ScreenSize() * glm::vec2(0.5f, 0.75f); }
   // Off the screen when the control has no rectangle: the tap lands on nothing.
   static glm::vec2 Centre(const Component* c) {
     const RectTransform* r = c ? c->gameObject().GetComponent<RectTransform>() : nullptr;
@@ -159,6 +165,5 @@ class ShippedGame {
   float seconds_ = 0.f;
   std::unique_ptr<AutoPlayer> bot_;
   bool stickHeld_ = false;
-  // Where a thumb rests: the lower middle of the screen, inside the joystick's area.
-  glm::vec2 stickBase_{540.f, 1440.f};
+  glm::vec2 stickBase_{0.f};
 };
