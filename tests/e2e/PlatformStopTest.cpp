@@ -97,3 +97,25 @@ TEST(PlatformStop, ATerminatedSimulatingGameQuitsAndSaves) {
   EXPECT_EQ(run.Line("profile digest "), e2e::ProfileDigest(stored));
   EXPECT_GE(nlohmann::json::parse(stored).value("playerAllMission", 0), 1) << stored;
 }
+
+// Terminated as soon as its scene is up, while the loading bar still fills and the profile is not read
+// yet, a game leaves the stored profile as it found it, byte for byte (were the request to land after
+// the load, nothing in the menu changes the profile either).
+TEST(PlatformStop, ATerminationBeforeTheProfileLoadsKeepsTheStoredProfile) {
+  if (!ShippedSceneExists()) GTEST_SKIP() << "needs assets/scenes/Main.json";
+  const std::string dir = FreshDataDir("early_stop");
+  GameRun first = RunGameBinary({"--simulate", "--autoplay", "--levels", "1", "--seed", "11", "--data-dir", dir});
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const std::string saved = e2e::StoredProfileText(dir);
+  ASSERT_FALSE(saved.empty());
+
+  GameChild game;
+  game.Start({"--simulate", "--autoplay", "--levels", "5", "--seed", "12", "--data-dir", dir}, [] {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::setenv("ALSOFT_DRIVERS", "null", 1);
+  });
+  ASSERT_TRUE(game.WaitFor("game: scene scenes/Main.json loaded", 60)) << game.printed();
+  game.Signal(SIGTERM);
+  ASSERT_EQ(game.WaitExit(30), 0) << game.printed();
+  EXPECT_EQ(e2e::StoredProfileText(dir), saved) << game.printed();
+}
