@@ -30,6 +30,8 @@ SceneDriver::SceneDriver(const SceneDriverOptions& options) : options_(options),
   if (options_.renderer) world_->loop().RemoveService(options_.renderer);
   SetScreen(options_.width, options_.height, options_.insets);
   for (const auto& [key, value] : options_.prefs) engine_.prefs->SetString(key, value);
+  // The game's own load: every catalogue must hold every entry the game can ask for.
+  engine_.assets->SetWholeGame(true);
   LoadResult r = engine_.assets->LoadScene(options_.scenePath, world_->scene());
   loadErrors_ = r.errors;
   loaded_ = r.ok();
