@@ -20,6 +20,7 @@ std::vector<ParticleSystem*>& ActiveList() {
   }();
   return v;
 }
+size_t gTotalCapacity = 0, gSystemsWithBuffer = 0;
 // Each system gets its own random stream, so effects never disturb the game's replayable generator.
 uint32_t nextSeed = 0x9E3779B9u;
 constexpr float kGravity = 9.81f;
@@ -27,10 +28,18 @@ constexpr float kTwoPi = 6.28318530717958647692f;
 }  // namespace
 
 const std::vector<ParticleSystem*>& ParticleSystem::Active() { return ActiveList(); }
+size_t ParticleSystem::TotalCapacity() { return gTotalCapacity; }
+size_t ParticleSystem::SystemsWithBuffer() { return gSystemsWithBuffer; }
 
 ParticleSystem::ParticleSystem(const ParticleSystem& o) : Component(o), ParticleSystemSettings(o) { EnsureCapacity(); }
 
-ParticleSystem::~ParticleSystem() { OnDisable(); }
+ParticleSystem::~ParticleSystem() {
+  OnDisable();
+  if (!rt_.buffer.empty()) {
+    gTotalCapacity -= rt_.buffer.size();
+    --gSystemsWithBuffer;
+  }
+}
 
 template <class F>
 void ParticleSystem::ForChildren(F&& f) {
@@ -77,6 +86,8 @@ void ParticleSystem::OnDisable() {
 void ParticleSystem::EnsureCapacity() {
   const size_t cap = static_cast<size_t>(std::max(1, maxParticles));
   if (rt_.buffer.size() == cap) return;
+  if (rt_.buffer.empty()) ++gSystemsWithBuffer;
+  gTotalCapacity += cap - rt_.buffer.size();
   rt_.buffer.resize(cap);
   rt_.extra.resize(cap);
   rt_.alive = std::min(rt_.alive, cap);

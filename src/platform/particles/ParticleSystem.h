@@ -1,8 +1,9 @@
 // A particle effect: emits from a shape at a rate and in bursts over its duration (once, or looping), and
 // moves, ages, sizes and colours its particles. The buffer holds maxParticles and is sized when the effect
 // is instantiated (loaded with its scene or made from a template), active or not, so neither the first
-// burst nor simulating ever allocates. ParticleSimulator advances every active system once per frame; the
-// renderer draws Active() systems' particles() (or a canvas does, for a system marked drawnByCanvas).
+// burst nor simulating allocates (only a later change of maxParticles resizes it, at the next Play).
+// ParticleSimulator advances every active system once per frame; the renderer draws Active() systems'
+// particles() (or a canvas does, for a system marked drawnByCanvas).
 //
 // Ranges written [min, max] pick a value uniformly between them per particle ([2, 2] is always 2).
 // Shapes emit along the system's local +y: a cone opens around +y from a disc of `radius` in the x/z plane;
@@ -153,6 +154,10 @@ class ParticleSystem : public Component, public ParticleSystemSettings {
 
   // Enabled systems on active objects, in the order they were enabled.
   static const std::vector<ParticleSystem*>& Active();
+  // Particles every system made so far (active or not) can hold, and how many systems hold a buffer: what
+  // the renderer sizes its lists by, so enabling an effect in play never grows them.
+  static size_t TotalCapacity();
+  static size_t SystemsWithBuffer();
 
   // Set by a canvas graphic that draws this system in the interface pass: the 3D pass then skips it.
   // Not saved; the graphic sets it while it is enabled.
@@ -180,7 +185,7 @@ class ParticleSystem : public Component, public ParticleSystemSettings {
   float RandRange(const glm::vec2& r) { return r.x + (r.y - r.x) * Rand01(); }
   void ShapeSample(glm::vec3& position, glm::vec3& direction);
 
-  // The particle buffers and play state; a copy (Instantiate) starts with none of it.
+  // The particle buffers and play state; a copy (Instantiate) starts with none of it, then sizes its buffer.
   struct Runtime {
     std::vector<Particle> buffer;  // capacity maxParticles, the first `alive` are live
     std::vector<Extra> extra;

@@ -150,14 +150,10 @@ void FramePlanner::Build(FramePlan& plan, int widthPx, int heightPx) {
     }
   }
 
-  // Room for every particle the active systems could hold at once, so the first big burst of an effect
-  // finds the list already long enough (it grows when a system is enabled, never while one plays).
-  size_t most = 0, draws = BillboardBatch::All().size();
-  for (const ParticleSystem* ps : ParticleSystem::Active())
-    if (!ps->drawnByCanvas()) {
-      most += ps->capacity();
-      ++draws;
-    }
+  // Room for every particle every system made so far could hold at once, so neither enabling an effect
+  // nor its first big burst grows the list: it grows only when effects are made (loading, level builds).
+  size_t most = ParticleSystem::TotalCapacity();
+  const size_t draws = ParticleSystem::SystemsWithBuffer() + BillboardBatch::All().size();
   for (const BillboardBatch* b : BillboardBatch::All()) most += b->billboards.size();
   if (plan.billboards.capacity() < most) plan.billboards.reserve(most + most / 2);
   if (plan.billboardDraws.capacity() < draws) plan.billboardDraws.reserve(draws + draws / 2);

@@ -14,7 +14,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullRenderer.h"
 
-TEST(PlanAllocations, TheFirstBurstOfAnEnabledEffectGrowsNoListOfThePlan) {
+TEST(PlanAllocations, NeitherAFirstBurstNorAnEffectShownInPlayGrowsAListOfThePlan) {
   Time::Reset();
   Scene scene;
   FrameLoop loop(scene);
@@ -29,6 +29,7 @@ TEST(PlanAllocations, TheFirstBurstOfAnEnabledEffectGrowsNoListOfThePlan) {
   cam->AddComponent<Camera>();
   // A super attack: 300 sparks at once, half a second after the effect is enabled and playing.
   GameObject* fx = scene.CreateGameObject("Super");
+  fx->SetActive(false);  // configured before it wakes, so its buffer is made for 300
   ParticleSystem* s = fx->AddComponent<ParticleSystem>();
   s->playOnAwake = false;
   s->looping = false;
@@ -40,16 +41,47 @@ TEST(PlanAllocations, TheFirstBurstOfAnEnabledEffectGrowsNoListOfThePlan) {
   b.time = 0.5f;
   b.count = 300;
   s->bursts = {b};
-  s->Play();
+  fx->SetActive(true);
+  // A second effect made at load under a hidden holder, as the hero's super effect waits for its attack.
+  std::unique_ptr<GameObject> prefab = GameObject::CreateDetached("Spark");
+  ParticleSystem* t = prefab->AddComponent<ParticleSystem>();
+  t->playOnAwake = true;
+  t->looping = false;
+  t->rateOverTime = 0.f;
+  t->maxParticles = 400;
+  t->startLifetime = {1.f, 1.f};
+  t->bursts = {b};
+  t->bursts[0].time = 0.f;
+  t->bursts[0].count = 400;
+  GameObject* holder = scene.CreateGameObject("Holder");
+  holder->SetActive(false);
+  scene.Instantiate(*prefab, &holder->transform());
   auto frame = [&] { loop.Tick(1.f / 60.f, 1.f / 60.f); };
+  // The scene's own lists reach their size on a first activation: one of a small effect, shown and hidden,
+  // takes that out of the count.
+  std::unique_ptr<GameObject> small = GameObject::CreateDetached("Puff");
+  small->AddComponent<ParticleSystem>()->maxParticles = 4;
+  GameObject* other = scene.CreateGameObject("Other");
+  other->SetActive(false);
+  scene.Instantiate(*small, &other->transform());
+  frame();
+  other->SetActive(true);
+  frame();
+  other->SetActive(false);
+  frame();  // hidden: its sparks are gone
+  s->Play();
   for (int i = 0; i < 5; ++i) frame();
   ASSERT_EQ(renderer.lastPlan().billboards.size(), 0u);
 
   const uint64_t before = AllocCounter::Allocations();
   for (int i = 0; i < 40; ++i) frame();
-  const uint64_t allocations = AllocCounter::Allocations() - before;
   EXPECT_EQ(renderer.lastPlan().billboards.size(), 300u) << "the burst is in view";
-  EXPECT_EQ(allocations, 0u) << "frames through the first burst";
+  holder->SetActive(true);  // shown for the first time: it plays on awake
+  frame();
+  const uint64_t allocations = AllocCounter::Allocations() - before;
+  EXPECT_EQ(renderer.lastPlan().billboards.size(), 700u);
+  EXPECT_EQ(renderer.lastPlan().billboardDraws.size(), 2u);
+  EXPECT_EQ(allocations, 0u) << "frames through the first burst and the first showing";
 }
 
 TEST(PlanAllocations, AnObjectFirstDrawnInPlayFindsItsMeshWithoutAllocating) {
