@@ -41,6 +41,7 @@
 #include "platform/app/Engine.h"
 #include "platform/app/GameRunner.h"
 #include "platform/app/World.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -381,6 +382,12 @@ int RunChild(int argc, char** argv) {
   UIController::ShowUIPanelAloneAction.Add(&run, &ChildRun::PanelRequested);
   GameManager::PlayerLoadedAction.Add(&run, &ChildRun::ProfileLoaded);
 
+  // A patch synthesised at load (its baked WAV missing or stale) costs the start-up figure; count them.
+  static int synthesisedSounds = 0;
+  const int logSink = Log::AddSink([](std::string_view l) {
+    if (l.rfind("AUDIO: ", 0) == 0 && l.find("synthesising it at load") != std::string_view::npos) ++synthesisedSounds;
+  });
+
   CommandLine cmd;
   cmd.simulate = run.mode == "simulate";
   cmd.headless = true;
@@ -392,6 +399,7 @@ int RunChild(int argc, char** argv) {
   cmd.width = 1080;
   cmd.height = 1920;
   const int rc = RunGame(cmd);
+  Log::RemoveSink(logSink);
 
   std::ofstream o(out);
   o.precision(9);
@@ -407,7 +415,8 @@ int RunChild(int argc, char** argv) {
     << "toMenuMs " << (run.menuNs ? Ms(run.menuNs - run.spawnedNs) : -1) << "\n"
     << "menuFrame " << run.menuFrame << "\n"
     << "profileLoadedFrame " << run.profileLoadedFrame << "\n"
-    << "fillingTime " << run.fillingTime << "\n";
+    << "fillingTime " << run.fillingTime << "\n"
+    << "synthesisedSounds " << synthesisedSounds << "\n";
   // Start-up without the promo bar: what a player waits for besides the bar's own fill.
   if (run.menuNs) {
     const int64_t fill = run.promoShownNs && run.profileLoadedNs ? run.profileLoadedNs - run.promoShownNs : 0;
@@ -792,6 +801,8 @@ int RunParent(int argc, char** argv) {
     Row("  to scene loaded", sim ? count(S, "toLoadedMs", "%.1f") : "-", off ? count(O, "toLoadedMs", "%.1f") : "-", "", "");
     Row("  to scene loaded, CPU", sim ? count(S, "loadedCpuMs", "%.1f") : "-", off ? count(O, "loadedCpuMs", "%.1f") : "-", "",
         "");
+    Row("  sound patches synthesised at load (not baked)", sim ? count(S, "synthesisedSounds", "%.0f") : "-",
+        off ? count(O, "synthesisedSounds", "%.0f") : "-", "0", "");
     Row("  promo bar fill, wall (left out)", sim ? count(S, "fillWallMs", "%.1f") : "-", off ? count(O, "fillWallMs", "%.1f") : "-",
         "", "");
     auto frameSpan = [&](const Figures& f) {
