@@ -295,7 +295,10 @@ void UiRenderer::DrawWorld(const FramePlan& plan) {
 }
 
 void UiRenderer::Draw(int w, int h) {
-  if (!prebuilt_) Build(w, h);
+  if (!prebuilt_) {
+    Build(w, h);
+    worldDrawCalls_ = 0;  // no world pass this frame
+  }
   prebuilt_ = false;
   drawCalls_ = 0;
   if (mesh_.indices().empty() || !InitGl()) return;

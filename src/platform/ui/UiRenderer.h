@@ -47,7 +47,8 @@ class UiRenderer {
   const UiMesh& mesh() const { return mesh_; }
   const UiMesh& worldMesh() const { return worldMesh_; }
   const std::vector<WorldCanvasDraw>& worldDraws() const { return worldDraws_; }
-  int lastDrawCalls() const { return drawCalls_; }
+  // Draw calls of the last frame: both passes, and the world pass alone.
+  int lastDrawCalls() const { return drawCalls_ + worldDrawCalls_; }
   int lastWorldDrawCalls() const { return worldDrawCalls_; }
   bool glFailed() const { return failed_; }
 

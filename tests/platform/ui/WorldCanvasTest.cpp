@@ -200,6 +200,7 @@ TEST_F(WorldCanvasRenderTest, BarsStandAboveTheirCharactersFacingTheCameraOverOr
   EXPECT_EQ(app->renderer().stats().worldPassCalls, 1);
   EXPECT_EQ(ui.worldDraws().size(), 3u);
   EXPECT_EQ(ui.lastWorldDrawCalls(), 3) << "one draw per canvas: its track and fill share a batch";
+  EXPECT_EQ(ui.lastDrawCalls(), 3) << "and no screen canvas";
 
   auto screen = [&](glm::vec3 p) { return glm::vec2(cam->WorldToScreenPoint(p, w, h)); };
   const glm::vec3 camRight = cam->transform().right();
