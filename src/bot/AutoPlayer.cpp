@@ -2,6 +2,7 @@
 #include "bot/AutoPlayer.h"
 #include "bot/ScreenTouch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -18,6 +19,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "player/PlayerController.h"
+#include "profile/Hero.h"
+#include "rooms/PlatformController.h"
 #include "rooms/Target.h"
 #include "ui/GamePanelController.h"
 #include "ui/MainPanelController.h"
@@ -46,7 +49,16 @@ DependencyContainer* Container(Scene& scene) {
 }  // namespace
 
 AutoPlayer::AutoPlayer(World& world, Feed feed, AutoPlayerOptions options)
-    : world_(world), feed_(std::move(feed)), options_(std::move(options)) {}
+    : world_(world), feed_(std::move(feed)), options_(std::move(options)), rng_(options_.seed) {}
+
+float AutoPlayer::Chance() {
+  // SplitMix64: the same numbers on every platform and standard library.
+  uint64_t z = (rng_ += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  return static_cast<float>(z >> 40) / static_cast<float>(1ull << 24);
+}
 
 glm::vec2 AutoPlayer::ScreenCenter(RectTransform& r) const { return ScreenTouch::Centre(r); }
 
@@ -71,6 +83,13 @@ void AutoPlayer::Shot(const char* stage) {
   std::snprintf(name, sizeof name, "%s/%03d_level%d_%s.png", options_.screenshotsDir.c_str(), shotIndex_++,
                 stats_.levelsFinished + 1, stage);
   if (Screenshot::Capture(name)) ++stats_.screenshots;
+}
+
+void AutoPlayer::ReportRoom(const char* how) {
+  if (roomNumber_ < 0) return;
+  Log::Write("BOT: room %d %s %s, lowest health %.0f%%", roomNumber_, roomName_.c_str(), how,
+             static_cast<double>(lowestHealth_) * 100.0);
+  roomNumber_ = -1;
 }
 
 void AutoPlayer::MoveFinger(glm::vec2 dir) {
@@ -103,6 +122,19 @@ void AutoPlayer::Steer(float dt) {
     return;
   }
   const glm::vec3 pos = player->transform().position();
+  // The log's figure is the health itself, not the bar, which lags behind it by its tween.
+  const Hero* hero = player->ConcreteHero();
+  const float health = hero && hero->GetHeroHP() > 0 ? static_cast<float>(player->playerHP) / hero->GetHeroHP() : 1.f;
+  if (gen->activePlatformNumber != roomNumber_) {
+    ReportRoom("left");
+    const int n = gen->activePlatformNumber;
+    PlatformController* room = n >= 0 && n < static_cast<int>(gen->platforms.size()) ? gen->platforms[n].Get() : nullptr;
+    roomNumber_ = n;
+    roomName_ = room ? room->gameObject().name : "?";
+    lowestHealth_ = health;
+    cautionAt_ = 0.2f + 0.25f * Chance();
+  }
+  lowestHealth_ = std::min(lowestHealth_, health);
   Target* target = gen->GetTarget();
   glm::vec3 want(0.f);
   if (target && target->GetTargetTransform()) {
@@ -117,8 +149,8 @@ void AutoPlayer::Steer(float dt) {
       }
       const float hp = player->playerHPSlider ? player->playerHPSlider->value() : 1.f;
       // Hurt: back away from the enemy it faces; healthy: close in, the hero strikes by itself.
-      if (hp < 0.35f && dist < 7.f) want = -d;
-      else if (dist > 2.2f) want = d;
+      if (hp < cautionAt_ && dist < 7.f) want = -d;
+      else if (dist > closeIn_) want = d;
     } else {
       if (shotBattle_ && !shotExit_) {
         Shot("exit");
@@ -161,6 +193,24 @@ void AutoPlayer::Steer(float dt) {
       default: want = glm::vec3(std::cos(wander_), 0.f, std::sin(wander_)) * 3.f; break;
     }
   }
+  // In a fight the stick follows what the bot wants only at its reaction moments, a fifth to a third of a
+  // second apart, and then off by up to 25 degrees; an escape from a wall is steered as it is.
+  const bool battle = target && target->GetTargetType() == TargetType::Enemy;
+  if (battle && sideStepTime_ <= 0.f) {
+    reactIn_ -= dt;
+    if (reactIn_ <= 0.f) {
+      reactIn_ = 0.2f + 0.15f * Chance();
+      // It stands off about half the hero's reach (a thrower fights from afar, a brawler up close).
+      const float reach = hero ? hero->GetAttackDistance() : 0.f;
+      closeIn_ = std::clamp(0.5f * reach, 1.8f, 5.f) + 1.2f * Chance();
+      const float err = glm::radians((Chance() * 2.f - 1.f) * 25.f);
+      const float c = std::cos(err), s = std::sin(err);
+      heldWant_ = glm::vec3(want.x * c - want.z * s, 0.f, want.x * s + want.z * c);
+    }
+    want = heldWant_;
+  } else {
+    reactIn_ = 0.f;
+  }
   lastTargetKind_ = target ? static_cast<int>(target->GetTargetType()) : 0;
   lastGoalDistance_ = toGoal;
   MoveFinger({want.x, want.z});
@@ -197,6 +247,7 @@ bool AutoPlayer::Tick(float dt) {
     stageTime_ = 0.f;
     static const char* names[] = {"loading", "menu", "mutation", "level", "result", "mutagen"};
     if (now != Stage::Level) MoveFinger({0, 0});
+    if (stage_ == Stage::Result) ReportRoom(result->restartButton && Shown(result->restartButton.Get()) ? "lost" : "won");
     if (now == Stage::Level) {
       levelTime_ = 0.f;
       shotBattle_ = shotExit_ = false;

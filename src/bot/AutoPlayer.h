@@ -18,6 +18,7 @@ struct AutoPlayerOptions {
   int levels = 3;               // levels to finish before the run ends (-1: never)
   std::string screenshotsDir;   // a PNG of each stage when not empty
   float maxSecondsPerLevel = 300.f;  // a level that takes longer counts as stuck and ends the run
+  uint64_t seed = 1;            // the bot's own draws (reaction times, steering error, caution): same seed, same play
 };
 
 struct AutoPlayerStats {
@@ -47,6 +48,8 @@ class AutoPlayer {
   void Steer(float dt);
   void MoveFinger(glm::vec2 direction);  // world x/z direction; zero lifts the finger
   void Shot(const char* stage);
+  void ReportRoom(const char* how);
+  float Chance();  // uniform in [0, 1), from the bot's own generator, so the game's draws are left alone
   glm::vec2 ScreenCenter(RectTransform& r) const;
 
   World& world_;
@@ -77,4 +80,16 @@ class AutoPlayer {
   bool shotExit_ = false;
   int shotIndex_ = 0;
   int finishing_ = 0;  // frames left after the last level before the run ends
+  // The room being fought through and the least health the hero had in it, for the balance report's
+  // question "where does the hero fall".
+  int roomNumber_ = -1;
+  std::string roomName_;
+  float lowestHealth_ = 1.f;
+  // How a person fights: it sees a moment late and steers roughly, and how hurt it lets itself get before
+  // backing off differs from room to room.
+  uint64_t rng_ = 0;
+  float reactIn_ = 0.f;
+  glm::vec3 heldWant_{0.f};
+  float cautionAt_ = 0.35f;
+  float closeIn_ = 2.2f;
 };

@@ -36,6 +36,7 @@ const bool hooked = [] {
     AutoPlayerOptions o;
     o.levels = cmd.levels;
     o.screenshotsDir = cmd.screenshotsDir;
+    if (cmd.seed) o.seed = *cmd.seed;
     r.bot = std::make_unique<AutoPlayer>(world, std::move(feed), o);
     std::printf("game: autoplay on, %d level(s)\n", o.levels);
   };

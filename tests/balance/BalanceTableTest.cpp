@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <regex>
 
 #include "../../tools/balance/BalanceChart.h"
@@ -22,14 +23,18 @@ RunRecord Record(int hero, int level, RunResult result, double seconds = -1.0, i
 }
 
 // Every hero wins level l in runs-per-cell minus losses[l] of its runs, clearing in times[l] seconds.
+// Each hero loses on other layouts (run indices) than the hero before it, as far as there are enough, so
+// the losses are as good as independent draws.
 std::vector<RunRecord> Curve(const std::vector<int>& heroes, const std::vector<int>& levels, int runs,
                              const std::vector<int>& losses, const std::vector<double>& times) {
   std::vector<RunRecord> r;
-  for (int h : heroes)
+  for (size_t hi = 0; hi < heroes.size(); ++hi)
     for (size_t li = 0; li < levels.size(); ++li)
-      for (int i = 0; i < runs; ++i)
-        r.push_back(i < losses[li] ? Record(h, levels[li], RunResult::Defeat, 20.0, i)
-                                   : Record(h, levels[li], RunResult::Victory, times[li], i));
+      for (int i = 0; i < runs; ++i) {
+        const bool lost = (i + static_cast<int>(hi) * losses[li]) % runs < losses[li];
+        r.push_back(lost ? Record(heroes[hi], levels[li], RunResult::Defeat, 20.0, i)
+                         : Record(heroes[hi], levels[li], RunResult::Victory, times[li], i));
+      }
   return r;
 }
 
@@ -121,7 +126,12 @@ TEST(BalanceTable, TheCurveRisesOnlyWhenNoStepGetsEasier) {
       {"flat time dips by more than a tenth", {0, 0, 0, 0}, {10, 20, 17, 40}, false, 1},
       {"falls overall but one step easier", {0, 3, 1, 5}, {10, 10, 10, 10}, false, 1},
       {"flat in both", {2, 2, 2, 2}, {10, 10, 10, 10}, false, 0},
-      {"gets easier", {5, 4, 2, 0}, {10, 10, 10, 10}, false, 3},
+      {"gets easier", {9, 6, 3, 0}, {10, 10, 10, 10}, false, 3},
+      // 30 runs a level: 50% to 60% and 60% to 80% are within what sampling gives, 80% to 100% is not.
+      {"gets easier, beyond chance only at the last step", {5, 4, 2, 0}, {10, 10, 10, 10}, false, 1},
+      // A wobble on a plateau (27/30, 30/30, 27/30) is chance; the fall to 12/30 at the end is not.
+      {"a wobble on a plateau, then a fall", {1, 0, 1, 6}, {10, 10, 10, 10}, true, 0},
+      {"a fall within chance (30/30 to 27/30)", {0, 0, 0, 1}, {10, 10, 10, 10}, false, 0},
   };
   for (const Case& c : cases) {
     const BalanceVerdict v = Judge(Tabulate(heroes, levels, Curve(heroes, levels, 10, c.losses, c.times)));
@@ -141,6 +151,48 @@ TEST(BalanceTable, TheCurveRisesOnlyWhenNoStepGetsEasier) {
   EXPECT_DOUBLE_EQ(v.levels[0].clearSeconds, 10.0);
   EXPECT_DOUBLE_EQ(v.levels[1].winRate, 0.5);
   EXPECT_DOUBLE_EQ(v.levels[1].clearSeconds, 30.0);
+}
+
+TEST(BalanceTable, AClearTimeDipCountsOnlyBeyondItsSpread) {
+  // Level 10 is cleared 15% faster than level 5 on average in both tables; only the one whose times
+  // barely vary makes that an easier step.
+  auto table = [](double spread) {
+    std::vector<RunRecord> r;
+    for (int i = 0; i < 20; ++i) {
+      const double s = i % 2 ? spread : -spread;
+      r.push_back(Record(1, 5, RunResult::Victory, 20.0 + s, i));
+      r.push_back(Record(1, 10, RunResult::Victory, 17.0 + s, i));
+    }
+    return Tabulate({1}, {5, 10}, r);
+  };
+  const BalanceVerdict wide = Judge(table(10.0));
+  EXPECT_TRUE(wide.easierSteps.empty()) << wide.risesWhy;
+  EXPECT_NEAR(wide.levels[0].clearSpread, 10.0 * std::sqrt(20.0 / 19.0), 1e-9);
+  const BalanceVerdict narrow = Judge(table(0.5));
+  EXPECT_EQ(narrow.easierSteps.size(), 1u) << narrow.risesWhy;
+  EXPECT_FALSE(narrow.rises);
+}
+
+TEST(BalanceTable, LossesOnSharedLayoutsCountAsFewerDraws) {
+  // Four heroes, ten layouts a level. Level 5 is lost 8 times in 40 runs, level 10 never. Spread over
+  // eight layouts, one hero each, that is a real step; all on two layouts that beat every hero, it is two
+  // unlucky layouts of ten, which sampling gives easily.
+  auto table = [](bool shared) {
+    std::vector<RunRecord> r;
+    for (int h = 1; h <= 4; ++h)
+      for (int i = 0; i < 10; ++i) {
+        const bool lost = shared ? i < 2 : (i - 2 * (h - 1) == 0 || i - 2 * (h - 1) == 1);
+        r.push_back(Record(h, 5, lost ? RunResult::Defeat : RunResult::Victory, 10, i));
+        r.push_back(Record(h, 10, RunResult::Victory, 10, i));
+      }
+    return Tabulate({1, 2, 3, 4}, {5, 10}, r);
+  };
+  const BalanceVerdict spread = Judge(table(false));
+  EXPECT_EQ(spread.easierSteps.size(), 1u) << spread.risesWhy;
+  const BalanceVerdict shared = Judge(table(true));
+  EXPECT_TRUE(shared.easierSteps.empty()) << shared.risesWhy;
+  EXPECT_DOUBLE_EQ(shared.levels[0].winRate, spread.levels[0].winRate);
+  EXPECT_GT(shared.levels[0].winRateVariance, 1.5 * spread.levels[0].winRateVariance);
 }
 
 // The y of every marker drawn with a given colour, in drawing order.

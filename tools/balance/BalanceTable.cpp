@@ -34,6 +34,43 @@ double Slope(const std::vector<double>& x, const std::vector<double>& y) {
   }
   return sxx > 0 ? sxy / sxx : 0.0;
 }
+
+// 95% two-sided: a difference smaller than this many standard errors is what sampling alone gives.
+constexpr double kNoise = 1.96;
+
+// Standard error of the difference between two levels' pooled win rates.
+double WinRateNoise(const LevelMean& a, const LevelMean& b) {
+  return std::sqrt(a.winRateVariance + b.winRateVariance);
+}
+
+// Variance of a level's pooled win rate. Heroes that played the same layout do not give independent
+// draws (a layout that kills one hero tends to kill others), so the runs are grouped by layout (the
+// usual clustered estimate); never below the variance of independent runs.
+double PooledWinRateVariance(const BalanceTable& t, const LevelMean& m) {
+  const double n = m.runs, p = m.wins / n;
+  const double independent = p * (1.0 - p) / n;
+  double squares = 0.0;
+  int clusters = 0;
+  for (const BalanceTable::Layout& l : t.layouts) {
+    if (l.level != m.level || l.runs == 0) continue;
+    const double d = l.wins - p * l.runs;
+    squares += d * d;
+    ++clusters;
+  }
+  if (clusters < 2) return independent;
+  const double clustered = squares / (n * n) * clusters / (clusters - 1);
+  return std::max(independent, clustered);
+}
+
+// Standard error of the difference between two levels' mean clear times.
+double ClearTimeNoise(const LevelMean& a, const LevelMean& b) {
+  auto var = [](const LevelMean& m) { return m.clearSpread * m.clearSpread / m.clearTimes; };
+  return std::sqrt(var(a) + var(b));
+}
+
+bool RateFalls(const LevelMean& from, const LevelMean& to) {
+  return from.winRate - to.winRate > kNoise * WinRateNoise(from, to) + 1e-9;
+}
 }  // namespace
 
 std::string HeroName(int heroType) {
@@ -65,11 +102,20 @@ BalanceTable Tabulate(const std::vector<int>& heroes, const std::vector<int>& le
     if (it == t.cells.end()) continue;
     BalanceCell* c = &*it;
     const RunOutcome& o = r.outcome;
+    if (o.result != RunResult::Failed) {
+      auto l = std::find_if(t.layouts.begin(), t.layouts.end(), [&r](const BalanceTable::Layout& x) {
+        return x.level == r.level && x.index == r.index;
+      });
+      if (l == t.layouts.end()) l = t.layouts.insert(t.layouts.end(), {r.level, r.index, 0, 0});
+      ++l->runs;
+      l->wins += o.result == RunResult::Victory ? 1 : 0;
+    }
     switch (o.result) {
       case RunResult::Victory:
         ++c->wins;
         if (o.levelSeconds >= 0) {
           c->clearSecondsSum += o.levelSeconds;
+          c->clearSecondsSquares += o.levelSeconds * o.levelSeconds;
           ++c->clearTimes;
         }
         break;
@@ -151,16 +197,27 @@ BalanceVerdict Judge(const BalanceTable& t, double level1Target) {
     LevelMean m;
     m.level = l;
     int rated = 0, timed = 0;
+    double sum = 0.0, squares = 0.0;
     for (int h : t.heroes) {
       const BalanceCell* c = t.Find(h, l);
       if (c && c->HasWinRate()) {
         m.winRate += c->WinRate();
         ++rated;
+        m.runs += c->Runs();
+        m.wins += c->wins;
       }
       if (c && c->HasClearTime()) {
         m.clearSeconds += c->MeanClearSeconds();
         ++timed;
+        m.clearTimes += c->clearTimes;
+        sum += c->clearSecondsSum;
+        squares += c->clearSecondsSquares;
       }
+    }
+    if (m.runs > 0) m.winRateVariance = PooledWinRateVariance(t, m);
+    if (m.clearTimes > 1) {
+      const double mean = sum / m.clearTimes;
+      m.clearSpread = std::sqrt(std::max(0.0, (squares - m.clearTimes * mean * mean) / (m.clearTimes - 1)));
     }
     m.hasWinRate = rated > 0;
     m.hasClearTime = timed > 0;
@@ -179,21 +236,24 @@ BalanceVerdict Judge(const BalanceTable& t, double level1Target) {
   v.winRateSlope = Slope(wx, wy);
   v.clearSecondsSlope = Slope(cx, cy);
 
-  // Steps the wrong way, from one asked level number to the next: a higher win rate, or the same win rate
-  // with a clear time more than a tenth shorter.
-  constexpr double kEps = 1e-9;
+  // Steps the wrong way, from one asked level number to the next, larger than sampling explains.
   const LevelMean* prev = nullptr;
+  const LevelMean* first = nullptr;
+  const LevelMean* last = nullptr;
   for (const LevelMean& m : v.levels) {
     if (!m.hasWinRate) continue;
-    if (prev && m.winRate > prev->winRate + kEps) {
+    if (prev && RateFalls(m, *prev)) {
       v.easierSteps.push_back("level " + std::to_string(m.level) + " won " + Percent(m.winRate) + " after " +
                               Percent(prev->winRate) + " at level " + std::to_string(prev->level));
-    } else if (prev && std::abs(m.winRate - prev->winRate) <= kEps && m.hasClearTime && prev->hasClearTime &&
-               m.clearSeconds < prev->clearSeconds * 0.9) {
+    } else if (prev && m.winRate + 1e-9 >= prev->winRate && m.hasClearTime && prev->hasClearTime &&
+               m.clearSeconds < prev->clearSeconds * 0.9 &&
+               prev->clearSeconds - m.clearSeconds > kNoise * ClearTimeNoise(*prev, m)) {
       v.easierSteps.push_back("level " + std::to_string(m.level) + " cleared in " + Fixed(m.clearSeconds, 1) +
                               " s after " + Fixed(prev->clearSeconds, 1) + " s at level " + std::to_string(prev->level));
     }
     prev = &m;
+    if (!first) first = &m;
+    last = &m;
   }
 
   if (wx.size() < 2) {
@@ -204,16 +264,17 @@ BalanceVerdict Judge(const BalanceTable& t, double level1Target) {
                              Fixed(v.clearSecondsSlope, 2) + " s of clear time per level";
   if (!v.easierSteps.empty()) {
     v.risesWhy = std::to_string(v.easierSteps.size()) + " step(s) get easier; " + slopes;
-  } else if (wy.front() - wy.back() > kEps) {
+  } else if (RateFalls(*first, *last)) {
     v.rises = true;
-    v.risesWhy = "the win rate never rises and falls from " + Percent(wy.front()) + " to " + Percent(wy.back()) + "; " +
-                 slopes;
-  } else if (cx.size() >= 2 && cy.back() > cy.front()) {
+    v.risesWhy = "the win rate never rises and falls from " + Percent(first->winRate) + " to " +
+                 Percent(last->winRate) + "; " + slopes;
+  } else if (first->hasClearTime && last->hasClearTime && first != last &&
+             last->clearSeconds - first->clearSeconds > kNoise * ClearTimeNoise(*first, *last) + 1e-9) {
     v.rises = true;
-    v.risesWhy = "the win rate stays at " + Percent(wy.front()) + " and the clear time grows from " +
-                 Fixed(cy.front(), 1) + " s to " + Fixed(cy.back(), 1) + " s; " + slopes;
+    v.risesWhy = "the win rate stays near " + Percent(first->winRate) + " and the clear time grows from " +
+                 Fixed(first->clearSeconds, 1) + " s to " + Fixed(last->clearSeconds, 1) + " s; " + slopes;
   } else {
-    v.risesWhy = "neither the win rate falls nor the clear time grows; " + slopes;
+    v.risesWhy = "neither the win rate falls nor the clear time grows by more than chance; " + slopes;
   }
   return v;
 }

@@ -19,6 +19,7 @@ struct BalanceCell {
   int wins = 0, defeats = 0, stuck = 0;
   int failed = 0;  // runs that say nothing about balance; not counted anywhere else
   double clearSecondsSum = 0.0;
+  double clearSecondsSquares = 0.0;  // sum of squared clear times, for the spread
   int clearTimes = 0;
   double defeatSecondsSum = 0.0;
   int defeatTimes = 0;
@@ -36,6 +37,12 @@ struct BalanceCell {
 struct BalanceTable {
   std::vector<int> heroes, levels;
   std::vector<BalanceCell> cells;  // heroes.size() x levels.size(), hero-major
+  // Runs of one level number and index share a seed, so every hero met the same layout there. Per level
+  // and index, the counted runs and wins of all heroes: a layout, not a run, is the unit of chance.
+  struct Layout {
+    int level = 0, index = 0, runs = 0, wins = 0;
+  };
+  std::vector<Layout> layouts;
   const BalanceCell* Find(int hero, int level) const;
 };
 
@@ -54,6 +61,11 @@ struct LevelMean {
   bool hasWinRate = false, hasClearTime = false;
   double winRate = 0.0;      // mean over the heroes with runs, each hero weighing the same
   double clearSeconds = 0.0; // mean over the heroes with a win
+  // Every hero's runs taken together, for telling a real step from the luck of the draw.
+  int runs = 0, wins = 0;
+  double winRateVariance = 0.0;  // of the pooled win rate, counting heroes on one layout as one draw
+  int clearTimes = 0;
+  double clearSpread = 0.0;  // standard deviation of one clear time
 };
 
 struct BalanceVerdict {
@@ -62,13 +74,17 @@ struct BalanceVerdict {
   std::vector<std::string> level1Misses;  // "Thor 67% (2/3)" or "Thor no runs"
   // Difficulty rises with the level number: no step from one asked level to the next gets easier (see
   // easierSteps), and the last level is won less often than the first, or as often but more slowly.
+  // Levels are sampled, not known: a difference counts only when it is larger than the luck of the draw
+  // would give (1.96 standard errors of the difference, every hero's runs pooled, and runs on one layout
+  // not taken as independent), so a plateau of levels
+  // that play alike does not read as a staircase of random steps.
   bool rises = false;
   std::string risesWhy;
   double winRateSlope = 0.0;      // per level number
   double clearSecondsSlope = 0.0; // per level number
   std::vector<LevelMean> levels;
-  // Steps that get easier: a higher mean win rate than the level before, or the same one with a clear
-  // time more than a tenth shorter.
+  // Steps that get easier beyond that noise: a higher mean win rate than the level before, or a win rate
+  // no lower with a clear time more than a tenth shorter.
   std::vector<std::string> easierSteps;
 };
 
