@@ -1,6 +1,7 @@
 // Runs the real game binary as a child process and captures what it prints, for end-to-end tests.
 #pragma once
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -45,8 +46,14 @@ inline GameRun RunGameBinary(const std::vector<std::string>& args, const std::st
   return r;
 }
 
+// An emptied data folder for one test, kept afterwards for a look at its log and profile. It lies under
+// the build's own test data (ctest names it, else beside the game binary), so builds that run the same
+// test at the same moment never share a folder.
 inline std::string FreshDataDir(const char* name) {
-  const std::string dir = std::string(::testing::TempDir()) + "e2e_" + name;
+  const char* root = std::getenv("GAME_DATA_DIR_ROOT");
+  const std::filesystem::path base = root && *root ? std::filesystem::path(root)
+                                                   : std::filesystem::path(GAME_BINARY_PATH).parent_path() / "testdata";
+  const std::string dir = (base / (std::string("e2e_") + name)).string();
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
