@@ -62,13 +62,17 @@ TEST(PlatformStop, ATerminatedGameSavesAndTheNextProcessStartsFromThatTextByteFo
   run.output = out;
   EXPECT_EQ(run.Line("profile digest "), e2e::ProfileDigest(stopped)) << out;
   // In the moments between the menu and the request at most the mutation can have run (it counts a
-  // start from the mutation room); a level cannot have ended, so everything else is as it was loaded.
+  // start from the mutation room and makes the next hero current); a level cannot have ended, so
+  // everything else is as it was loaded.
   auto a = savedJson, b = nlohmann::json::parse(stopped);
   const int starts = b.value("playerAllMission", 0) - a.value("playerAllMission", 0);
   EXPECT_TRUE(starts == 0 || starts == 1) << stopped;
   if (starts == 0) EXPECT_EQ(stopped, saved) << "a process that changed nothing stored another text";
-  a.erase("playerAllMission");
-  b.erase("playerAllMission");
+  if (starts == 1) EXPECT_EQ(b.value("currentHero", 0), a.value("nextHero", -1)) << stopped;
+  for (const char* changed : {"playerAllMission", "currentHero"}) {
+    a.erase(changed);
+    b.erase(changed);
+  }
   EXPECT_EQ(b, a);
 }
 
