@@ -305,50 +305,55 @@ def mutagen(key, color, glow):
     return p
 
 
-# key, HeroType, display name, model figure, controller, hero colour, glow colour, sounds, fighting values
+# key, HeroType, display name, model figure, controller, hero colour, glow colour, sounds, fighting values.
+# Health is set from the balance runs (tool_balance, docs/balance): every room refills it, so each hero's
+# health is what makes it survive about 98 rooms in 100 in the bot's hands, which wins the short levels 1-5
+# about 97 times in 100 and the longer ones from 6 on about 94. It differs with how each hero takes damage:
+# the quick, short-reach Venomite, who has to stand inside the enemies' blasts to strike, needs the most;
+# the ranged Vanguard, Bulwark and Stalker the least.
 HEROES = [
     ("Brawn", "Nulk", "Brawn", brawn, "Brawler", "#5DBB46", "#3FBF1A", ("NulkAttack", "NulkSuperAttack"),
-     dict(heroHP=320, heroMoveSpeed=8.5, heroRotateSpeed=6, hasTwoAttack=True, normalAttackCount=4,
+     dict(heroHP=285, heroMoveSpeed=8.5, heroRotateSpeed=6, hasTwoAttack=True, normalAttackCount=4,
           attackDuration=0.6, superAttackDuration=0.8, dellayToStartSuper=0.3, superRadius=7, dellayToStartAttack=0.12,
           attackDistance=7, attackSpeed=0.35, attackPower=40, superPower=90, attackPushPower=2, superPushPower=3.5,
           hasObbjectInHand=False, attackObjectOffset=[0.2, 0, 0], superAttackParticleOffset=[0, -0.9, 0])),
     ("Stormcaller", "Thor", "Stormcaller", stormcaller, "Thrower", "#3FA9F5", "#A8E6FF",
      ("NulkBusterAttack", "NulkBusterSuperAttack"),
-     dict(heroHP=240, heroMoveSpeed=9.5, heroRotateSpeed=5, hasTwoAttack=False, normalAttackCount=5,
+     dict(heroHP=278, heroMoveSpeed=9.5, heroRotateSpeed=5, hasTwoAttack=False, normalAttackCount=5,
           attackDuration=0.7, superAttackDuration=0.7, dellayToStartSuper=0.35, superRadius=8, dellayToStartAttack=0.15,
           attackDistance=14, attackSpeed=0.45, attackPower=45, superPower=80, attackPushPower=2, superPushPower=3,
           hasObbjectInHand=True, attackObjectOffset=[0.25, 0, 0], superAttackParticleOffset=[0, 0.2, 0])),
     ("Vanguard", "CaptainAmerica", "Vanguard", vanguard, "Thrower", "#1F4E9C", "#D62839",
      ("NulkBusterAttack", "NulkBusterSuperAttack"),
-     dict(heroHP=280, heroMoveSpeed=10, heroRotateSpeed=6, hasTwoAttack=False, normalAttackCount=4,
+     dict(heroHP=215, heroMoveSpeed=10, heroRotateSpeed=6, hasTwoAttack=False, normalAttackCount=4,
           attackDuration=0.55, superAttackDuration=0.6, dellayToStartSuper=0.25, superRadius=6.5, dellayToStartAttack=0.1,
           attackDistance=11, attackSpeed=0.4, attackPower=36, superPower=70, attackPushPower=2.5, superPushPower=3.5,
           hasObbjectInHand=True, attackObjectOffset=[0, 0, 0], superAttackParticleOffset=[0, -0.5, 0])),
     ("Ironclad", "Collos", "Ironclad", ironclad, "Heavy", "#C9D1D9", "#2A9DF4", ("NulkAttack", "NulkSuperAttack"),
-     dict(heroHP=440, heroMoveSpeed=7, heroRotateSpeed=4, hasTwoAttack=False, normalAttackCount=3,
+     dict(heroHP=305, heroMoveSpeed=7, heroRotateSpeed=4, hasTwoAttack=False, normalAttackCount=3,
           attackDuration=1.0, superAttackDuration=1.0, dellayToStartSuper=0.45, superRadius=9, dellayToStartAttack=0.25,
           attackDistance=6, attackSpeed=0.3, attackPower=72, superPower=120, attackPushPower=2.5, superPushPower=4,
           hasObbjectInHand=False, attackObjectOffset=[0.3, 0, 0], superAttackParticleOffset=[0, -0.9, 0])),
     ("Bulwark", "NulkBuster", "Bulwark", bulwark, "Caster", "#C0262D", "#18C8E8",
      ("NulkBusterAttack", "NulkBusterSuperAttack"),
-     dict(heroHP=300, heroMoveSpeed=9, heroRotateSpeed=6, hasTwoAttack=True, normalAttackCount=6,
+     dict(heroHP=218, heroMoveSpeed=9, heroRotateSpeed=6, hasTwoAttack=True, normalAttackCount=6,
           attackDuration=0.4, superAttackDuration=0.8, dellayToStartSuper=0.3, superRadius=7.5, dellayToStartAttack=0.1,
           attackDistance=12, attackSpeed=0.35, attackPower=26, superPower=90, attackPushPower=1.5, superPushPower=3,
           hasObbjectInHand=False, attackObjectOffset=[0.45, 0, 0], superAttackParticleOffset=[0, -0.6, 0])),
     ("Titan", "Vanos", "Titan", titan, "Heavy", "#8F5BB5", "#E0115F", ("NulkAttack", "NulkSuperAttack"),
-     dict(heroHP=360, heroMoveSpeed=8, heroRotateSpeed=4.5, hasTwoAttack=False, normalAttackCount=3,
-          attackDuration=0.8, superAttackDuration=1.0, dellayToStartSuper=0.5, superRadius=12, dellayToStartAttack=0.2,
+     dict(heroHP=268, heroMoveSpeed=8, heroRotateSpeed=4.5, hasTwoAttack=False, normalAttackCount=3,
+          attackDuration=0.8, superAttackDuration=1.0, dellayToStartSuper=0.5, superRadius=10, dellayToStartAttack=0.2,
           attackDistance=9, attackSpeed=0.4, attackPower=50, superPower=110, attackPushPower=2, superPushPower=4,
           hasObbjectInHand=False, attackObjectOffset=[0.3, 0, 0], superAttackParticleOffset=[0, -0.9, 0])),
     ("Venomite", "Vinom", "Venomite", venomite, "Slasher", "#16161F", "#F7F7FF", ("VinomAttack", "VinomSuperAttack"),
-     dict(heroHP=250, heroMoveSpeed=12.5, heroRotateSpeed=8, hasTwoAttack=True, normalAttackCount=6,
+     dict(heroHP=355, heroMoveSpeed=12.5, heroRotateSpeed=8, hasTwoAttack=True, normalAttackCount=6,
           attackDuration=0.3, superAttackDuration=0.5, dellayToStartSuper=0.2, superRadius=6, dellayToStartAttack=0.06,
           attackDistance=5, attackSpeed=0.2, attackPower=22, superPower=60, attackPushPower=1, superPushPower=2.5,
           hasObbjectInHand=False, attackObjectOffset=[0.3, 0, 0], superAttackParticleOffset=[0, -0.8, 0])),
     ("Stalker", "Jager", "Stalker", stalker, "Thrower", "#3F7D4E", "#C9E265", ("VinomAttack", "VinomSuperAttack"),
-     dict(heroHP=230, heroMoveSpeed=11.5, heroRotateSpeed=7, hasTwoAttack=False, normalAttackCount=5,
+     dict(heroHP=222, heroMoveSpeed=11.5, heroRotateSpeed=7, hasTwoAttack=False, normalAttackCount=5,
           attackDuration=0.45, superAttackDuration=0.6, dellayToStartSuper=0.25, superRadius=7, dellayToStartAttack=0.08,
-          attackDistance=18, attackSpeed=0.5, attackPower=30, superPower=70, attackPushPower=1.5, superPushPower=3,
+          attackDistance=18, attackSpeed=0.35, attackPower=30, superPower=70, attackPushPower=1.5, superPushPower=3,
           hasObbjectInHand=False, attackObjectOffset=[0.2, 0, 0], superAttackParticleOffset=[0, -0.5, 0])),
 ]
 ZERO = ("Subject", "None", "Subject", zero, "Thrower", "#C9D0DA", "#2CC6DA", ("None", "None"),
@@ -369,6 +374,12 @@ def hero_prefab(key, spec_fn, controller):
 
 def hero_entry(h, zero_hero=False):
     key, htype, name, spec_fn, ctrl, color, glow, sounds, vals = h
+    # A one-handed hero's next wind-up pulls the same hand back to the start: a strike still in flight then
+    # stops short of its reach. Its flight must end before the next attack may start.
+    if not zero_hero and not vals["hasTwoAttack"] and \
+            vals["attackDuration"] + 1e-9 < vals["dellayToStartAttack"] + vals["attackSpeed"]:
+        raise ValueError("hero %s: attackDuration %.2f is shorter than dellayToStartAttack + attackSpeed %.2f"
+                         % (key, vals["attackDuration"], vals["dellayToStartAttack"] + vals["attackSpeed"]))
     e = {"heroType": htype, "heroName": name}
     if not zero_hero:
         e["heroIcon"] = "ui/baked/heroes/%s.png" % key
@@ -517,32 +528,34 @@ def brander():
                 handR=[S("Fist", "box", "enemy/ArmourLight", None, None, 0.3), torch])
 
 
+# Enemy hits were doubled with the heroes' health lowered to match, so a fight costs whole slices of the bar and
+# a crowded room (Corners, Pillars) can end a run; see docs/balance.
 # key, EnemyType, model, controller, distance attacker, start state, blast material, bolt material, unit values,
 # model scale
 ENEMIES = [
     ("Grunt", "CloseCombatOne", grunt, "Quick", False, "ai/Stand.json", "fx/EnemyBlast", "fx/EnemyBolt",
      dict(enemyHP=90, enemySpeed=6, enemyRotateSpeed=8, detectDistance=30, attackDuration=1.2, attackRadius=4,
-          dellayToStartAttack=0.25, attackDistance=2, switchToAttackDistance=2.6, attackSpeed=0.5, attackPower=16,
+          dellayToStartAttack=0.25, attackDistance=2, switchToAttackDistance=2.6, attackSpeed=0.5, attackPower=32,
           enemyAttackSound="Enemy_06_attack"), 1.0),
     ("Brute", "CloseCombatTwo", brute, "Heavy", False, "ai/Stand.json", "fx/EnemyBlast", "fx/EnemyBolt",
      dict(enemyHP=260, enemySpeed=4, enemyRotateSpeed=4, detectDistance=35, attackDuration=2.0, attackRadius=6,
-          dellayToStartAttack=0.5, attackDistance=2, switchToAttackDistance=3.5, attackSpeed=0.5, attackPower=34,
+          dellayToStartAttack=0.5, attackDistance=2, switchToAttackDistance=3.5, attackSpeed=0.5, attackPower=68,
           enemyAttackSound="Enemy_05_attack"), 1.0),
     ("Spitter", "DistanceCombatOne", spitter, "Quick", True, "ai/Stand.json", "fx/EnemyBlast", "fx/EnemyBolt",
      dict(enemyHP=70, enemySpeed=5, enemyRotateSpeed=6, detectDistance=32, attackDuration=1.8, attackRadius=2,
-          dellayToStartAttack=0.35, attackDistance=13, switchToAttackDistance=11, attackSpeed=0.7, attackPower=13,
+          dellayToStartAttack=0.35, attackDistance=13, switchToAttackDistance=11, attackSpeed=0.7, attackPower=26,
           enemyAttackSound="Enemy_04_attack"), 1.0),
     ("Caster", "DistanceCombatTwo", caster, "Caster", True, "ai/Watch.json", "fx/EnemyBlast", "fx/CasterOrb",
      dict(enemyHP=85, enemySpeed=3, enemyRotateSpeed=5, detectDistance=40, attackDuration=2.2, attackRadius=2,
-          dellayToStartAttack=0.5, attackDistance=18, switchToAttackDistance=16, attackSpeed=0.9, attackPower=18,
+          dellayToStartAttack=0.5, attackDistance=18, switchToAttackDistance=16, attackSpeed=0.9, attackPower=36,
           enemyAttackSound="Enemy_03_attack"), 1.0),
     ("Runner", "CloseCombatThird", runner, "Quick", False, "ai/Charge.json", "fx/EnemyBlast", "fx/EnemyBolt",
      dict(enemyHP=60, enemySpeed=12, enemyRotateSpeed=14, detectDistance=45, attackDuration=0.8, attackRadius=3,
-          dellayToStartAttack=0.1, attackDistance=2, switchToAttackDistance=2.2, attackSpeed=0.5, attackPower=10,
+          dellayToStartAttack=0.1, attackDistance=2, switchToAttackDistance=2.2, attackSpeed=0.5, attackPower=20,
           enemyAttackSound="Enemy_01_attack"), 1.0),
     ("Brander", "Brander", brander, "Heavy", False, "ai/Stand.json", "fx/EnemyBlast", "fx/FireBolt",
      dict(enemyHP=200, enemySpeed=5, enemyRotateSpeed=5, detectDistance=30, attackDuration=2.4, attackRadius=8,
-          dellayToStartAttack=0.6, attackDistance=2, switchToAttackDistance=4.5, attackSpeed=0.5, attackPower=30,
+          dellayToStartAttack=0.6, attackDistance=2, switchToAttackDistance=4.5, attackSpeed=0.5, attackPower=60,
           enemyAttackSound="Enemy_06_attack"), 1.0),
 ]
 
