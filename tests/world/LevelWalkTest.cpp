@@ -13,7 +13,9 @@
 #include "platform/core/Event.h"
 #include "platform/core/Random.h"
 #include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/routine/RoutineRunner.h"
 #include "platform/tween/TweenRunner.h"
 #include "profile/PlayerStorage.h"
@@ -184,6 +186,15 @@ void LevelWalkTest::WalkLevel(Layout& seen) {
   EXPECT_NEAR(first.x - start.x, 0.f, 1e-4f);
   EXPECT_NEAR(first.y - start.y, 0.f, 1e-4f);
   EXPECT_NEAR(first.z - start.z, 35.f, 1e-4f);
+  // The rooms' hidden volumes (exits, lock points) have their physics bodies before play first shows them.
+  size_t hidden = 0;
+  for (size_t i = 0; i < n; ++i) {
+    std::vector<Collider*> colliders;
+    Room(i)->gameObject().GetComponentsInChildren<Collider>(colliders, true);
+    for (Collider* c : colliders) hidden += !c->isActiveAndEnabled() && !c->gameObject().GetComponent<Rigidbody>();
+  }
+  EXPECT_GT(hidden, 0u);
+  EXPECT_GE(PhysicsWorld::Current()->keptBodyCount(), hidden);
   EXPECT_TRUE(journal.log.empty());
   world->Step(1.f / 60.f);
   EXPECT_EQ(journal.log, std::vector<std::string>{"LevelStart"});
