@@ -124,7 +124,7 @@ TEST(BalanceTable, TheCurveRisesOnlyWhenNoStepGetsEasier) {
       {"win rate flat, time grows", {0, 0, 0, 0}, {10, 10, 20, 40}, true, 0},
       {"flat time dips a little", {0, 0, 0, 0}, {10, 20, 19, 40}, true, 0},
       {"flat time dips by more than a tenth", {0, 0, 0, 0}, {10, 20, 17, 40}, false, 1},
-      {"falls overall but one step easier", {0, 3, 1, 5}, {10, 10, 10, 10}, false, 1},
+      {"falls overall but one step easier", {0, 4, 0, 5}, {10, 10, 10, 10}, false, 1},
       {"flat in both", {2, 2, 2, 2}, {10, 10, 10, 10}, false, 0},
       {"gets easier", {9, 6, 3, 0}, {10, 10, 10, 10}, false, 3},
       // 30 runs a level: 50% to 60% and 60% to 80% are within what sampling gives, 80% to 100% is not.
@@ -151,6 +151,24 @@ TEST(BalanceTable, TheCurveRisesOnlyWhenNoStepGetsEasier) {
   EXPECT_DOUBLE_EQ(v.levels[0].clearSeconds, 10.0);
   EXPECT_DOUBLE_EQ(v.levels[1].winRate, 0.5);
   EXPECT_DOUBLE_EQ(v.levels[1].clearSeconds, 30.0);
+}
+
+TEST(BalanceTable, ALongPlateauNeedsABiggerStepThanOnePair) {
+  // 26/30 then 30/30 is 2.2 standard errors: a step between two levels looked at alone, but not one of
+  // nineteen steps along a plateau of levels won 28/30, where one such gap is expected by chance.
+  const BalanceVerdict pair = Judge(Tabulate({1}, {5, 6}, Curve({1}, {5, 6}, 30, {4, 0}, {10, 10})));
+  EXPECT_EQ(pair.easierSteps.size(), 1u) << pair.risesWhy;
+  std::vector<int> levels, losses(20, 2);
+  for (int l = 1; l <= 20; ++l) levels.push_back(l);
+  losses[9] = 4;
+  losses[10] = 0;
+  std::vector<double> times(20, 10.0);
+  const BalanceVerdict plateau = Judge(Tabulate({1}, levels, Curve({1}, levels, 30, losses, times)));
+  EXPECT_TRUE(plateau.easierSteps.empty()) << plateau.risesWhy;
+  // A real step on the same plateau still shows: 22/30 then 30/30.
+  losses[9] = 8;
+  const BalanceVerdict step = Judge(Tabulate({1}, levels, Curve({1}, levels, 30, losses, times)));
+  EXPECT_EQ(step.easierSteps.size(), 1u) << step.risesWhy;
 }
 
 TEST(BalanceTable, AClearTimeDipCountsOnlyBeyondItsSpread) {

@@ -38,6 +38,19 @@ double Slope(const std::vector<double>& x, const std::vector<double>& y) {
 // 95% two-sided: a difference smaller than this many standard errors is what sampling alone gives.
 constexpr double kNoise = 1.96;
 
+// The same, when `tests` differences are looked at together (every step of a curve): each must clear
+// 5% / tests, or a long plateau of levels that play alike shows a "step" by chance alone (Bonferroni).
+double FamilyNoise(int tests) {
+  if (tests <= 1) return kNoise;
+  const double alpha = 0.05 / tests;
+  double lo = 0.0, hi = 10.0;  // P(|Z| > z) = erfc(z / sqrt 2) falls with z
+  for (int i = 0; i < 60; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    (std::erfc(mid / std::sqrt(2.0)) > alpha ? lo : hi) = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
 // Standard error of the difference between two levels' pooled win rates.
 double WinRateNoise(const LevelMean& a, const LevelMean& b) {
   return std::sqrt(a.winRateVariance + b.winRateVariance);
@@ -68,8 +81,8 @@ double ClearTimeNoise(const LevelMean& a, const LevelMean& b) {
   return std::sqrt(var(a) + var(b));
 }
 
-bool RateFalls(const LevelMean& from, const LevelMean& to) {
-  return from.winRate - to.winRate > kNoise * WinRateNoise(from, to) + 1e-9;
+bool RateFalls(const LevelMean& from, const LevelMean& to, double noise = kNoise) {
+  return from.winRate - to.winRate > noise * WinRateNoise(from, to) + 1e-9;
 }
 }  // namespace
 
@@ -237,17 +250,20 @@ BalanceVerdict Judge(const BalanceTable& t, double level1Target) {
   v.clearSecondsSlope = Slope(cx, cy);
 
   // Steps the wrong way, from one asked level number to the next, larger than sampling explains.
+  int steps = -1;
+  for (const LevelMean& m : v.levels) steps += m.hasWinRate ? 1 : 0;
+  const double stepNoise = FamilyNoise(steps);
   const LevelMean* prev = nullptr;
   const LevelMean* first = nullptr;
   const LevelMean* last = nullptr;
   for (const LevelMean& m : v.levels) {
     if (!m.hasWinRate) continue;
-    if (prev && RateFalls(m, *prev)) {
+    if (prev && RateFalls(m, *prev, stepNoise)) {
       v.easierSteps.push_back("level " + std::to_string(m.level) + " won " + Percent(m.winRate) + " after " +
                               Percent(prev->winRate) + " at level " + std::to_string(prev->level));
     } else if (prev && m.winRate + 1e-9 >= prev->winRate && m.hasClearTime && prev->hasClearTime &&
                m.clearSeconds < prev->clearSeconds * 0.9 &&
-               prev->clearSeconds - m.clearSeconds > kNoise * ClearTimeNoise(*prev, m)) {
+               prev->clearSeconds - m.clearSeconds > stepNoise * ClearTimeNoise(*prev, m)) {
       v.easierSteps.push_back("level " + std::to_string(m.level) + " cleared in " + Fixed(m.clearSeconds, 1) +
                               " s after " + Fixed(prev->clearSeconds, 1) + " s at level " + std::to_string(prev->level));
     }

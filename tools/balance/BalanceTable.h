@@ -76,7 +76,7 @@ struct BalanceVerdict {
   // easierSteps), and the last level is won less often than the first, or as often but more slowly.
   // Levels are sampled, not known: a difference counts only when it is larger than the luck of the draw
   // would give (1.96 standard errors of the difference, every hero's runs pooled, and runs on one layout
-  // not taken as independent), so a plateau of levels
+  // not taken as independent; each step of a curve of k steps at the 5%/k level), so a plateau of levels
   // that play alike does not read as a staircase of random steps.
   bool rises = false;
   std::string risesWhy;
