@@ -91,6 +91,7 @@ void InfoBarController::Reflect(FieldVisitor& v) {
 // ---- Lifecycle ----
 
 void InfoBarController::Awake() {
+  moneyText_.reserve(48);  // "-$9,223,372,036,854,775,808" and a pattern's literals
   SettingsDisplayStatus(false);
   PrepareButtons();
   PrepareAnims();
@@ -145,7 +146,8 @@ void InfoBarController::SetCurrencyCounter() {
   Text* counter = currencySoft.Get();
   const PlayerStorage* storage = playerStorageSO.Get();
   if (!counter || !storage) return;
-  counter->SetText(FormatMoney(storage->ConcretePlayer().PlayerCoins(), Parameters().FormatingMoneyString()));
+  FormatMoneyInto(moneyText_, storage->ConcretePlayer().PlayerCoins(), Parameters().FormatingMoneyString());
+  counter->SetText(moneyText_);
 }
 
 const GameBaseParameters& InfoBarController::Parameters() const {

@@ -1,6 +1,7 @@
 // The bar at the top of the screen: the coin counter, the settings window (music, sound, vibration,
 // save) and the coin-fly animation from a point to the counter with its pulse and the icon's jiggle.
 #pragma once
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -105,6 +106,9 @@ class InfoBarController : public Component {
   // The flight now driving each pooled coin: a new request stops it first, so a restarted coin has
   // exactly one flight and makes exactly one arrival.
   std::vector<RoutineHandle> flights_;
+  // The counter's text is formatted here and copied into the label: both keep their storage, so a coin
+  // change touches no heap (sized in Awake for any 64-bit amount in the game's pattern).
+  std::string moneyText_;
   bool pulsing_ = false;  // a pulse started and has not ended: arrivals in the same frame see it at once
   int pulseCount_ = 0;
 };

@@ -1,22 +1,26 @@
 // The custom numeric pattern, for whole numbers: sections, placeholders, grouping, scaling, literals.
 #include "ui/MoneyFormat.h"
 
-#include <vector>
 
 namespace {
 
 enum class Kind { Zero, Hash, Comma, Point, Percent, Literal };
 
-struct Token {
-  Kind kind;
-  std::string text;  // Literal only
+// The first three sections of a pattern, split at ';' outside quotes and escapes (kept raw; the token
+// walk reads them). Sections past the third are never chosen, so they are not kept.
+struct Sections {
+  std::string_view at[3];
+  int count = 0;
 };
 
-// The sections of a pattern, split at ';' outside quotes and escapes (kept raw; Tokenize reads them).
-std::vector<std::string_view> Sections(std::string_view p) {
-  std::vector<std::string_view> out;
+Sections Split(std::string_view p) {
+  Sections out;
   size_t start = 0;
   char quote = 0;
+  auto push = [&out](std::string_view s) {
+    if (out.count < 3) out.at[out.count] = s;
+    ++out.count;
+  };
   for (size_t i = 0; i < p.size(); ++i) {
     const char c = p[i];
     if (quote) {
@@ -26,44 +30,40 @@ std::vector<std::string_view> Sections(std::string_view p) {
     } else if (c == '\'' || c == '"') {
       quote = c;
     } else if (c == ';') {
-      out.push_back(p.substr(start, i - start));
+      push(p.substr(start, i - start));
       start = i + 1;
     }
   }
-  out.push_back(p.substr(start));
+  push(p.substr(start));
   return out;
 }
 
-std::vector<Token> Tokenize(std::string_view s) {
-  std::vector<Token> out;
-  auto literal = [&out](std::string_view text) {
-    if (text.empty()) return;
-    if (!out.empty() && out.back().kind == Kind::Literal) out.back().text.append(text);
-    else out.push_back({Kind::Literal, std::string(text)});
-  };
+// Walks the tokens of one section, calling f(kind, literalText); literal text is a view into the
+// pattern, so nothing is copied (the counter is formatted on every coin change).
+template <class F>
+void ForEachToken(std::string_view s, F&& f) {
   for (size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
     switch (c) {
-      case '0': out.push_back({Kind::Zero, {}}); break;
-      case '#': out.push_back({Kind::Hash, {}}); break;
-      case ',': out.push_back({Kind::Comma, {}}); break;
-      case '.': out.push_back({Kind::Point, {}}); break;
-      case '%': out.push_back({Kind::Percent, {}}); break;
+      case '0': f(Kind::Zero, std::string_view{}); break;
+      case '#': f(Kind::Hash, std::string_view{}); break;
+      case ',': f(Kind::Comma, std::string_view{}); break;
+      case '.': f(Kind::Point, std::string_view{}); break;
+      case '%': f(Kind::Percent, std::string_view{}); break;
       case '\\':
-        if (i + 1 < s.size()) literal(s.substr(++i, 1));
+        if (i + 1 < s.size()) f(Kind::Literal, s.substr(++i, 1));
         break;
       case '\'':
       case '"': {
         const size_t end = s.find(c, i + 1);
         const size_t stop = end == std::string_view::npos ? s.size() : end;
-        literal(s.substr(i + 1, stop - i - 1));
+        if (stop > i + 1) f(Kind::Literal, s.substr(i + 1, stop - i - 1));
         i = stop;
         break;
       }
-      default: literal(s.substr(i, 1));
+      default: f(Kind::Literal, s.substr(i, 1));
     }
   }
-  return out;
 }
 
 // What the placeholders of one section ask for.
@@ -76,24 +76,24 @@ struct Shape {
   int percents = 0;
 };
 
-Shape Analyse(const std::vector<Token>& tokens) {
+Shape Analyse(std::string_view section) {
   Shape shape;
   bool fraction = false;
   int fractionIndex = 0;
   int firstZero = -1;  // index among integral placeholders
   int pendingCommas = 0;
-  for (const Token& t : tokens) {
-    switch (t.kind) {
+  ForEachToken(section, [&](Kind kind, std::string_view) {
+    switch (kind) {
       case Kind::Zero:
       case Kind::Hash:
         if (fraction) {
           ++fractionIndex;
-          if (t.kind == Kind::Zero) shape.minFraction = fractionIndex;
+          if (kind == Kind::Zero) shape.minFraction = fractionIndex;
           break;
         }
         if (pendingCommas > 0) shape.grouping = true;
         pendingCommas = 0;
-        if (t.kind == Kind::Zero && firstZero < 0) firstZero = shape.integral;
+        if (kind == Kind::Zero && firstZero < 0) firstZero = shape.integral;
         ++shape.integral;
         break;
       case Kind::Comma:
@@ -109,44 +109,52 @@ Shape Analyse(const std::vector<Token>& tokens) {
       case Kind::Percent: ++shape.percents; break;
       case Kind::Literal: break;
     }
-  }
+  });
   if (!fraction) shape.scaling = pendingCommas;
   if (firstZero >= 0) shape.minIntegral = shape.integral - firstZero;
   return shape;
 }
 
-std::string Digits(unsigned __int128 m) {
-  std::string s;
+// The significant digits of a value, most significant first; 128 bits never need more than 39.
+// Leading zeros asked for by the pattern are added by position, not stored, so any width fits.
+struct Digits {
+  char d[40];
+  int n = 0;
+  int len = 0;  // n plus the leading zeros
+  char At(int j) const { return j < len - n ? '0' : d[j - (len - n)]; }
+};
+
+Digits MakeDigits(unsigned __int128 m, int minIntegral) {
+  Digits out;
+  char rev[40];
   while (m > 0) {
-    s.insert(s.begin(), static_cast<char>('0' + static_cast<int>(m % 10)));
+    rev[out.n++] = static_cast<char>('0' + static_cast<int>(m % 10));
     m /= 10;
   }
-  return s;
+  for (int i = 0; i < out.n; ++i) out.d[i] = rev[out.n - 1 - i];
+  out.len = out.n < minIntegral ? minIntegral : out.n;
+  return out;
 }
 
-std::string Render(const std::vector<Token>& tokens, uint64_t magnitude, bool minus) {
-  const Shape shape = Analyse(tokens);
+void Render(std::string& out, std::string_view section, uint64_t magnitude, bool minus) {
+  const Shape shape = Analyse(section);
   unsigned __int128 m = magnitude;
   for (int i = 0; i < shape.percents; ++i) m *= 100;
   for (int i = 0; i < shape.scaling; ++i) m = (m + 500) / 1000;  // half away from zero
-  std::string digits = Digits(m);
-  if (static_cast<int>(digits.size()) < shape.minIntegral)
-    digits.insert(0, static_cast<size_t>(shape.minIntegral) - digits.size(), '0');
-  const int len = static_cast<int>(digits.size());
+  const Digits digits = MakeDigits(m, shape.minIntegral);
+  const int len = digits.len;
 
-  std::string out;
   if (minus && m != 0) out += '-';
-  // One digit of the integral string, followed by a separator where a group of three begins.
   auto digit = [&](int j) {
-    out += digits[static_cast<size_t>(j)];
+    out += digits.At(j);
     const int after = len - 1 - j;
     if (shape.grouping && after > 0 && after % 3 == 0) out += ',';
   };
   int integralIndex = 0;
   int fractionIndex = 0;
   bool fraction = false;
-  for (const Token& t : tokens) {
-    switch (t.kind) {
+  ForEachToken(section, [&](Kind kind, std::string_view text) {
+    switch (kind) {
       case Kind::Zero:
       case Kind::Hash:
         if (fraction) {
@@ -167,26 +175,36 @@ std::string Render(const std::vector<Token>& tokens, uint64_t magnitude, bool mi
         if (shape.minFraction > 0) out += '.';
         break;
       case Kind::Percent: out += '%'; break;
-      case Kind::Literal: out += t.text; break;
+      case Kind::Literal: out.append(text); break;
       case Kind::Comma: break;
     }
-  }
-  return out;
+  });
 }
 
 }  // namespace
 
-std::string FormatMoney(int64_t value, std::string_view pattern) {
-  if (pattern.empty()) return std::to_string(value);
+void FormatMoneyInto(std::string& out, int64_t value, std::string_view pattern) {
+  out.clear();
   const uint64_t magnitude = value < 0 ? 0ull - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  const std::vector<std::string_view> sections = Sections(pattern);
-  std::string_view section = sections[0];
-  bool minus = value < 0;
-  if (value < 0 && sections.size() >= 2 && !sections[1].empty()) {
-    section = sections[1];
-    minus = false;
-  } else if (value == 0 && sections.size() >= 3 && !sections[2].empty()) {
-    section = sections[2];
+  if (pattern.empty()) {
+    // The plain number, as the one-section rules print it with a lone 0 placeholder.
+    Render(out, "0", magnitude, value < 0);
+    return;
   }
-  return Render(Tokenize(section), magnitude, minus);
+  const Sections sections = Split(pattern);
+  std::string_view section = sections.at[0];
+  bool minus = value < 0;
+  if (value < 0 && sections.count >= 2 && !sections.at[1].empty()) {
+    section = sections.at[1];
+    minus = false;
+  } else if (value == 0 && sections.count >= 3 && !sections.at[2].empty()) {
+    section = sections.at[2];
+  }
+  Render(out, section, magnitude, minus);
+}
+
+std::string FormatMoney(int64_t value, std::string_view pattern) {
+  std::string out;
+  FormatMoneyInto(out, value, pattern);
+  return out;
 }

@@ -18,3 +18,6 @@
 // (so -1250 in "$#,0" reads "-$1,250"). The group separator is ','. An empty pattern prints the
 // plain number.
 std::string FormatMoney(int64_t value, std::string_view pattern);
+// The same text written over `out` (cleared first); allocates nothing while out's capacity holds it,
+// so a label's counter can be refreshed on every coin change without touching the heap.
+void FormatMoneyInto(std::string& out, int64_t value, std::string_view pattern);
