@@ -25,7 +25,7 @@ SafeInsets gInsets;
 std::vector<Canvas*>& Registry() {
   static std::vector<Canvas*> r = [] {
     std::vector<Canvas*> v;
-    v.reserve(16);
+    v.reserve(64);  // the screens and every bar of a room's enemies, enabled at once
     return v;
   }();
   return r;
@@ -53,7 +53,6 @@ void Canvas::UpdateAllLayouts() {
 
 void Canvas::Awake() {
   if (!gameObject().GetComponent<RectTransform>()) gameObject().AddComponent<RectTransform>();
-  drawList_.reserve(256);
 }
 
 void Canvas::OnEnable() { Registry().push_back(this); }
@@ -72,7 +71,7 @@ float Canvas::scaleFactor() const {
 }
 
 void Canvas::UpdateLayout() {
-  drawList_.clear();
+  drawList_.items.clear();
   RectTransform* root = gameObject().GetComponent<RectTransform>();
   if (!root) return;
   if (worldSpace()) {
@@ -133,20 +132,20 @@ void Canvas::Walk(Transform& t, float alpha, bool groupsAllow, bool blocks) {
     selectables[i]->RefreshState(groupsAllow);
     if (auto* s = dynamic_cast<Slider*>(selectables[i])) s->UpdateVisuals();
   }
-  for (int i = 0; i < nGraphics; ++i) drawList_.push_back(Drawn{graphics[i], alpha, blocks});
+  for (int i = 0; i < nGraphics; ++i) drawList_.items.push_back(Drawn{graphics[i], alpha, blocks});
   for (Transform* child : t.children()) Walk(*child, alpha, groupsAllow, blocks);
 }
 
 bool Canvas::BuildMesh(UiMesh& mesh) {
   if (!worldSpace()) {
-    for (const Drawn& d : drawList_) d.graphic->Populate(mesh, d.alpha);
+    for (const Drawn& d : drawList_.items) d.graphic->Populate(mesh, d.alpha);
     return true;
   }
   const glm::mat4& m = transform().localToWorldMatrix();
   if (std::abs(glm::determinant(glm::mat3(m))) < 1e-12f) return false;  // scaled to nothing: nothing to show
   toCanvas_ = glm::inverse(m);
   mesh.SetSpace(&toCanvas_);
-  for (const Drawn& d : drawList_) d.graphic->Populate(mesh, d.alpha);
+  for (const Drawn& d : drawList_.items) d.graphic->Populate(mesh, d.alpha);
   mesh.SetSpace(nullptr);
   return true;
 }
@@ -165,8 +164,8 @@ glm::mat4 Canvas::WorldMatrix(const glm::mat4& cameraToWorld) const {
 
 Graphic* Canvas::Raycast(glm::vec2 screen) const {
   if (worldSpace()) return nullptr;
-  for (size_t i = drawList_.size(); i-- > 0;) {
-    const Drawn& d = drawList_[i];
+  for (size_t i = drawList_.items.size(); i-- > 0;) {
+    const Drawn& d = drawList_.items[i];
     if (d.blocks && d.graphic->raycastTarget && d.graphic->Raycast(screen)) return d.graphic;
   }
   return nullptr;

@@ -27,7 +27,9 @@ class Canvas : public UiComponent {
   GAME_COMPONENT(Canvas)
 
  public:
-  Canvas() : UiComponent(kUiCanvas) {}
+  Canvas() : UiComponent(kUiCanvas) { drawList_.items.reserve(kDrawListStart); }
+  // Graphics a canvas records without growing its list; a bigger canvas grows it once, on its first layout.
+  static constexpr size_t kDrawListStart = 256;
 
   glm::vec2 referenceResolution{1080.f, 1920.f};
   // 0 scales by width, 1 by height, between them a geometric blend of the two.
@@ -77,7 +79,7 @@ class Canvas : public UiComponent {
     float alpha;   // product of the CanvasGroups above
     bool blocks;   // no CanvasGroup above lets pointers through
   };
-  const std::vector<Drawn>& drawList() const { return drawList_; }
+  const std::vector<Drawn>& drawList() const { return drawList_.items; }
   // The top-most graphic that takes pointers at a screen point, per the last layout; null when none
   // (always for a world canvas).
   Graphic* Raycast(glm::vec2 screen) const;
@@ -88,6 +90,20 @@ class Canvas : public UiComponent {
 
  private:
   void Walk(Transform& t, float alpha, bool groupsAllow, bool blocks);
-  std::vector<Drawn> drawList_;
+  // Copies keep the original's capacity: a canvas is copied from its template at level preparation and
+  // first woken in play (a health bar with its enemy), and waking must not be when its list is made.
+  struct DrawList {
+    std::vector<Drawn> items;
+    DrawList() = default;
+    DrawList(const DrawList& o) : items(o.items) { items.reserve(o.items.capacity()); }
+    DrawList& operator=(const DrawList& o) {
+      if (this != &o) {
+        items.reserve(o.items.capacity());
+        items = o.items;
+      }
+      return *this;
+    }
+  };
+  DrawList drawList_;
   glm::mat4 toCanvas_{1.f};  // world canvas: world to canvas plane, for BuildMesh
 };
