@@ -207,8 +207,9 @@ void UiRenderer::InitStream(GlStream& st) {
 }
 
 uint32_t UiRenderer::TextureName(UiTexture* t, bool font) {
-  if (!t || t->width == 0 || t->pixels.empty()) return font ? blank_ : white_;
+  if (!t || t->width == 0 || (t->pixels.empty() && !t->fromFile)) return font ? blank_ : white_;
   GlTexture& gt = textures_[t];
+  if (gt.version != t->version && !t->EnsurePixels()) return font ? blank_ : white_;
   if (gt.name == 0) {
     glGenTextures(1, &gt.name);
     glBindTexture(GL_TEXTURE_2D, gt.name);
@@ -225,6 +226,7 @@ uint32_t UiRenderer::TextureName(UiTexture* t, bool font) {
     else
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
     gt.version = t->version;
+    t->DropPixels();
   }
   return gt.name;
 }

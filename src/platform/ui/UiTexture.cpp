@@ -29,6 +29,30 @@ std::shared_ptr<UiTexture> UiTexture::LoadFile(const std::string& path) {
   t->height = h;
   t->channels = 4;
   t->pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
+  t->fromFile = true;
   stbi_image_free(data);
   return t;
+}
+
+bool UiTexture::EnsurePixels() {
+  if (!pixels.empty()) return true;
+  if (!fromFile || width == 0) return false;
+  int w = 0, h = 0, n = 0;
+  stbi_uc* data = stbi_load(name.c_str(), &w, &h, &n, 4);
+  if (!data || w != width || h != height) {
+    Log::Write("UI: image '%s' could not be read again for upload (%s); it draws blank. Keep the file in place "
+               "while the game runs",
+               name.c_str(), data ? "its size changed" : stbi_failure_reason());
+    if (data) stbi_image_free(data);
+    width = height = 0;  // reported once: from now on it is a missing texture
+    fromFile = false;
+    return false;
+  }
+  pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
+  stbi_image_free(data);
+  return true;
+}
+
+void UiTexture::DropPixels() {
+  if (fromFile) std::vector<uint8_t>().swap(pixels);
 }

@@ -260,3 +260,54 @@ TEST_F(UiRenderTest, TestCanvasLooksRight) {
   d.input.PointerUp(5, pressedAt);
   ui.Detach();
 }
+
+// An image read from a file is uploaded once per GL context and its CPU copy dropped (it is never changed
+// again); a later context, or a changed version, reads the file again instead of drawing blank.
+TEST_F(UiRenderTest, FileTexturesDropTheirPixelsOnceUploadedAndReadTheFileAgainWhenNeeded) {
+  const std::string file = OutputPath("file_texture_green.png");
+  std::vector<uint8_t> green(16 * 16 * 4);
+  for (size_t i = 0; i < green.size(); i += 4) {
+    green[i] = 20;
+    green[i + 1] = 230;
+    green[i + 2] = 40;
+    green[i + 3] = 255;
+  }
+  ASSERT_TRUE(Screenshot::WritePng(file, 16, 16, green.data()));
+  std::shared_ptr<UiTexture> tex = UiTexture::LoadFile(file);
+  ASSERT_EQ(tex->width, 16);
+  ASSERT_TRUE(tex->fromFile);
+  ASSERT_EQ(tex->pixels.size(), green.size());
+
+  UiTestWorld world(kW, kH);
+  Image* img = world.Panel("Picture", nullptr, {0.5f, 0.5f}, {0.f, 0.f}, {800.f, 800.f});
+  img->SetSprite(Sprite::FromTexture("file-texture-green", tex));
+  world.Layout();
+  const glm::vec2 centre(kW * 0.5f, kH * 0.5f);
+  auto drawOnce = [&] {
+    UiRenderer ui;  // a fresh renderer knows no GL texture yet, as a new context
+    ui.Attach(app->renderer());
+    app->renderer().RenderFrame();
+    EXPECT_FALSE(ui.glFailed());
+    ui.Detach();
+    EXPECT_TRUE(app->renderer().ReadPixels(pixels, w, h));
+  };
+  drawOnce();
+  EXPECT_TRUE(tex->pixels.empty()) << "the GL texture holds the only copy";
+  EXPECT_TRUE(tex->pixels.capacity() == 0) << "freed, not just cleared";
+  EXPECT_NEAR(At(centre).g, 230, 6);
+  EXPECT_NEAR(At(centre).r, 20, 6);
+
+  drawOnce();  // uploaded again from the file
+  EXPECT_NEAR(At(centre).g, 230, 6);
+  EXPECT_TRUE(tex->pixels.empty());
+
+  // A texture made in memory keeps its pixels: a glyph atlas grows and is uploaded again.
+  auto made = std::make_shared<UiTexture>();
+  made->width = made->height = 4;
+  made->pixels.assign(4 * 4 * 4, 255);
+  img->SetSprite(Sprite::FromTexture("made-texture-white", made));
+  world.Layout();
+  drawOnce();
+  EXPECT_EQ(made->pixels.size(), 64u);
+  EXPECT_GT(At(centre).Luma(), 240);
+}
