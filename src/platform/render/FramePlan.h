@@ -72,9 +72,8 @@ struct FramePlan {
 // Scratch kept between frames so a steady frame allocates nothing.
 class FramePlanner {
  public:
-  // 1024 is enough: the light's box is fitted to the shadowed slice of the view (a sphere of a few
-  // metres), so a texel stays under a screen pixel's worth of ground at 1080 x 1920 and the soft edges
-  // look the same as at 2048, for a quarter of the depth memory (2 MB instead of 8).
+  // 1024: the light's box is fitted to the shadowed slice of the view, and a 1080 x 1920 battle showed
+  // the same soft shadow edges at 1024 as at 2048, for a quarter of the depth memory (2 MB, not 8).
   static constexpr int kShadowMapSize = 1024;
   void Build(FramePlan& plan, int widthPx, int heightPx);
 
