@@ -47,6 +47,7 @@
 #include "profile/PlayerStorage.h"
 #include "rewards/MutatorController.h"
 #include "support/SceneDriver.h"
+#include "support/ScreenRects.h"
 #include "ui/GamePanelController.h"
 #include "ui/HeroInfoController.h"
 #include "ui/HeroViewer.h"
@@ -248,20 +249,9 @@ class ScreensDemoTest : public ::testing::TestWithParam<Window> {
   }
 
   // ---- the screen as a player sees it ----
-  static UiRect ScreenRect(const RectTransform* r) {
-    glm::vec3 c[4];
-    r->GetWorldCorners(c);
-    const glm::vec2 lo = glm::min(glm::vec2(c[0]), glm::vec2(c[2])), hi = glm::max(glm::vec2(c[0]), glm::vec2(c[2]));
-    return {lo, hi - lo};
-  }
-  static bool Overlap(const UiRect& a, const UiRect& b) {
-    const glm::vec2 lo = glm::max(a.min, b.min), hi = glm::min(a.max(), b.max());
-    return hi.x - lo.x > 0.5f && hi.y - lo.y > 0.5f;
-  }
-  static bool Inside(const UiRect& inner, const UiRect& outer) {
-    return inner.min.x >= outer.min.x - 0.5f && inner.min.y >= outer.min.y - 0.5f &&
-           inner.max().x <= outer.max().x + 0.5f && inner.max().y <= outer.max().y + 0.5f;
-  }
+  static UiRect ScreenRect(const RectTransform* r) { return screen::Rect(r); }
+  static bool Overlap(const UiRect& a, const UiRect& b) { return screen::Overlap(a, b); }
+  static bool Inside(const UiRect& inner, const UiRect& outer) { return screen::Inside(inner, outer); }
   // Where a label's glyphs are drawn, in screen pixels (its box may be wider than its text).
   static UiRect GlyphsOnScreen(Text* t) {
     t->UpdateLayout();

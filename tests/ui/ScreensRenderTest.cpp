@@ -16,6 +16,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/UiRenderer.h"
+#include "support/ScreenRects.h"
 
 namespace {
 
@@ -73,20 +74,9 @@ class ScreensRenderTest : public ScreensTest {
     Canvas::UpdateAllLayouts();
   }
 
-  static UiRect ScreenRect(const RectTransform* r) {
-    glm::vec3 c[4];
-    r->GetWorldCorners(c);
-    const glm::vec2 lo = glm::min(glm::vec2(c[0]), glm::vec2(c[2])), hi = glm::max(glm::vec2(c[0]), glm::vec2(c[2]));
-    return {lo, hi - lo};
-  }
-  static bool Overlap(const UiRect& a, const UiRect& b) {
-    const glm::vec2 lo = glm::max(a.min, b.min), hi = glm::min(a.max(), b.max());
-    return hi.x - lo.x > 0.5f && hi.y - lo.y > 0.5f;
-  }
-  static bool Inside(const UiRect& inner, const UiRect& outer) {
-    return inner.min.x >= outer.min.x - 0.5f && inner.min.y >= outer.min.y - 0.5f &&
-           inner.max().x <= outer.max().x + 0.5f && inner.max().y <= outer.max().y + 0.5f;
-  }
+  static UiRect ScreenRect(const RectTransform* r) { return screen::Rect(r); }
+  static bool Overlap(const UiRect& a, const UiRect& b) { return screen::Overlap(a, b); }
+  static bool Inside(const UiRect& inner, const UiRect& outer) { return screen::Inside(inner, outer); }
 
   // What a player reads or presses on the visible screens: buttons and non-empty labels that are not
   // part of a button.
