@@ -1,4 +1,5 @@
-// The effect pool: ten hit effects up front, other types made on first request, grown when all are busy.
+// The effect pool: ten hit effects up front, others made as a level is built or on first request, grown when
+// all are busy.
 #include "presentation/ParticleController.h"
 
 #include <string>
@@ -50,13 +51,27 @@ void ParticleController::Validate(ContentErrors& errors) {
 
 void ParticleController::Awake() { PrepareParticles(); }
 
-void ParticleController::OnEnable() { PlayParticleAction.Add(this, &ParticleController::PlayParticle); }
+void ParticleController::OnEnable() {
+  PlayParticleAction.Add(this, &ParticleController::PlayParticle);
+  PrepareParticlesAction.Add(this, &ParticleController::PrepareParticlesOfType);
+}
 
-void ParticleController::OnDisable() { PlayParticleAction.Remove(this, &ParticleController::PlayParticle); }
+void ParticleController::OnDisable() {
+  PlayParticleAction.Remove(this, &ParticleController::PlayParticle);
+  PrepareParticlesAction.Remove(this, &ParticleController::PrepareParticlesOfType);
+}
 
 void ParticleController::PrepareParticles() {
   particleObjects.reserve(kPreparedHits + 16);
   for (int i = 0; i < kPreparedHits; ++i) CreateParticle(ParticleType::Hit);
+}
+
+void ParticleController::PrepareParticlesOfType(ParticleType particleType, int count) {
+  int have = 0;
+  for (const Ref<ParticleObject>& r : particleObjects)
+    if (const ParticleObject* p = r.Get(); p && p->Type() == particleType) ++have;
+  for (; have < count; ++have)
+    if (!CreateParticle(particleType)) return;  // no template: logged once, nothing to make
 }
 
 void ParticleController::PlayParticle(glm::vec3 position, ParticleType particleType) {

@@ -16,6 +16,9 @@ class ParticleController : public Component {
 
  public:
   static inline Event<glm::vec3, ParticleType> PlayParticleAction{"ParticleController.PlayParticleAction"};
+  // Raised while a level is built by what will request effects at once (a room for its enemies, a box for
+  // its own), so the pool holds them before play: making an effect in a frame of play takes the heap.
+  static inline Event<ParticleType, int> PrepareParticlesAction{"ParticleController.PrepareParticlesAction"};
 
   // Components: effect templates, each with a ParticleObject on its root; the first of a type is used.
   std::vector<PrefabRef> particles;
@@ -27,6 +30,9 @@ class ParticleController : public Component {
   ParticleObject* GetFreeParticle(ParticleType particleType);
   ParticleObject* CreateParticle(ParticleType particleType);
   void PrepareParticles();
+  // Makes instances of the type until the pool holds at least count of them (busy or not); the pool still
+  // grows on demand past that.
+  void PrepareParticlesOfType(ParticleType particleType, int count);
 
   void Reflect(FieldVisitor& v) override;
   // Always: each template is set, has a ParticleObject with its effect, and is the first of its type.

@@ -25,6 +25,10 @@ void CoinBoxController::Reflect(FieldVisitor& v) {
 }
 
 void CoinBoxController::Awake() {
+  if (ParticleController::PrepareParticlesAction.HasHandlers()) {
+    ParticleController::PrepareParticlesAction.Raise(ParticleType::BoxDestroy, 1);
+    ParticleController::PrepareParticlesAction.Raise(ParticleType::PickUpDiamond, 1);
+  }
   boxRigidbody.Set(gameObject().GetComponent<Rigidbody>());
   if (!boxRigidbody)
     Log::Write("REWARDS: coin box '%s' has no Rigidbody, so it cannot be shoved; add one to its object",

@@ -22,6 +22,10 @@ void MutagenBoxController::Reflect(FieldVisitor& v) {
 }
 
 void MutagenBoxController::Awake() {
+  if (ParticleController::PrepareParticlesAction.HasHandlers()) {
+    ParticleController::PrepareParticlesAction.Raise(ParticleType::BoxDestroy, 1);
+    ParticleController::PrepareParticlesAction.Raise(ParticleType::PickUpDiamond, 1);
+  }
   if (SkinsStorage* skins = skinsStorageSO.Get()) {
     nextHero = skins->GetNextHeroType();
   } else {

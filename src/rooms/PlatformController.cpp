@@ -9,6 +9,7 @@
 // The enemy component lives in another folder and may not be built yet; until it is, rooms are woken and
 // checked through IPlatformEnemy and ComplitPlatform() is called by whoever reports a death.
 #include "enemies/EnemyController.h"
+#include "presentation/ParticleController.h"
 
 GAME_REGISTER_COMPONENT(PlatformController)
 
@@ -57,6 +58,12 @@ void PlatformController::Awake() {
   if (Transform* c = enemiesContainer.Get()) CollectEnemies(*c, enemies);
   // Sized once so the nearest-enemy search never allocates during play.
   liveEnemies.reserve(enemies.size());
+  // The room wakes all its enemies in one frame and may lose them all to one super attack.
+  const int n = static_cast<int>(enemies.size());
+  if (n > 0 && ParticleController::PrepareParticlesAction.HasHandlers()) {
+    ParticleController::PrepareParticlesAction.Raise(ParticleType::EnemySpown, n);
+    ParticleController::PrepareParticlesAction.Raise(ParticleType::EnemyDie, n);
+  }
 }
 
 void PlatformController::OnEnable() {

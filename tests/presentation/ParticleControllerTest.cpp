@@ -1,4 +1,5 @@
-// The effect pool: ten prepared hits, growth when all of a type are busy, reuse after the busy period.
+// The effect pool: ten prepared hits, instances prepared ahead for a level, growth when all of a type are
+// busy, reuse after the busy period.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -103,6 +104,43 @@ TEST_F(ParticleControllerTest, OtherTypesAreMadeOnFirstRequestAndReusedOnceFree)
   EXPECT_EQ(Count(ParticleType::Hit), 10);
 }
 
+TEST_F(ParticleControllerTest, PreparingATypeFillsThePoolUpToTheCountAndRequestsThenTakeFromIt) {
+  struct Step {
+    ParticleType type;
+    int count;
+    int boxesAfter, hitsAfter;
+  };
+  // Counts are totals, not additions; busy instances count too; the hits' ten already cover eight.
+  const Step steps[] = {{ParticleType::BoxDestroy, 3, 3, 10}, {ParticleType::BoxDestroy, 2, 3, 10},
+                        {ParticleType::BoxDestroy, 0, 3, 10}, {ParticleType::Hit, 8, 3, 10},
+                        {ParticleType::Hit, 12, 3, 12}};
+  for (const Step& s : steps) {
+    ParticleController::PrepareParticlesAction.Raise(s.type, s.count);
+    EXPECT_EQ(Count(ParticleType::BoxDestroy), s.boxesAfter) << int(s.type) << " x" << s.count;
+    EXPECT_EQ(Count(ParticleType::Hit), s.hitsAfter) << int(s.type) << " x" << s.count;
+  }
+  const size_t made = controller->particleObjects.size();
+  for (int i = 0; i < 3; ++i) Request(ParticleType::BoxDestroy);
+  EXPECT_EQ(controller->particleObjects.size(), made) << "three at once come from the prepared three";
+  EXPECT_EQ(Count(ParticleType::BoxDestroy, true), 3);
+  ParticleController::PrepareParticlesAction.Raise(ParticleType::BoxDestroy, 3);
+  EXPECT_EQ(Count(ParticleType::BoxDestroy), 3) << "busy instances are part of the pool";
+  Request(ParticleType::BoxDestroy);
+  EXPECT_EQ(Count(ParticleType::BoxDestroy), 4) << "past the prepared count the pool still grows on demand";
+}
+
+TEST_F(ParticleControllerTest, PreparingATypeWithoutTemplateMakesNothingAndLogsOnce) {
+  std::vector<std::string> lines;
+  Log::SetQuiet(true);
+  const int sink = Log::AddSink([&](std::string_view l) { lines.emplace_back(l); });
+  ParticleController::PrepareParticlesAction.Raise(ParticleType::EnemySpown, 4);
+  Request(ParticleType::EnemySpown);
+  Log::RemoveSink(sink);
+  Log::SetQuiet(false);
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_EQ(controller->particleObjects.size(), 10u);
+}
+
 TEST_F(ParticleControllerTest, BusyPeriodRunsOnRealTime) {
   Time::timeScale = 0.f;
   Request(ParticleType::Hit);
@@ -129,6 +167,7 @@ TEST_F(ParticleControllerTest, TypeWithoutTemplateIsSkippedAndLoggedOnce) {
 TEST_F(ParticleControllerTest, InactiveControllerIgnoresRequests) {
   object->SetActive(false);
   EXPECT_FALSE(ParticleController::PlayParticleAction.HasHandlers());
+  EXPECT_FALSE(ParticleController::PrepareParticlesAction.HasHandlers());
   object->SetActive(true);
   Request(ParticleType::BoxDestroy);
   EXPECT_EQ(Count(ParticleType::BoxDestroy), 1);

@@ -34,6 +34,21 @@ class MutagenBoxTest : public RewardsTest {
   }
 };
 
+// A box is made as its level is built; the two effects it plays when it opens are put in the pool then, so
+// opening it in play makes none.
+TEST_F(MutagenBoxTest, EveryBoxHasItsOpeningEffectsPreparedWhenMade) {
+  using Prepared = std::vector<std::pair<ParticleType, int>>;
+  const Prepared both = {{ParticleType::BoxDestroy, 1}, {ParticleType::PickUpDiamond, 1}};
+  SpawnMutagenBox({0, 1, 0});
+  EXPECT_EQ(rec.preparedParticles, both);
+  rec.preparedParticles.clear();
+  SpawnBox({3, 0.5f, 0});
+  EXPECT_EQ(rec.preparedParticles, both);
+  rec.preparedParticles.clear();
+  SpawnBox({6, 0.5f, 0}, RewardType::Mutagen);
+  EXPECT_EQ(rec.preparedParticles, both);
+}
+
 // Carrying a hero not yet owned: in one contact the hero becomes owned and next, the player is stopped,
 // the overlay is asked for, and then sound, effects and the mutagen pickup follow, in that order.
 TEST_F(MutagenBoxTest, TheHerosContactOwnsTheCarriedHeroAndStopsTheHero) {

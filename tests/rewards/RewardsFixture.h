@@ -44,6 +44,7 @@
 struct RewardsRecorder {
   std::vector<std::string> log;
   std::vector<std::pair<glm::vec3, ParticleType>> particles;
+  std::vector<std::pair<ParticleType, int>> preparedParticles;
   std::vector<SoundType> soundsOnce;
   std::vector<std::pair<SoundType, SoundCondition>> soundsContinuous;
   std::vector<std::tuple<glm::vec3, RewardType, HeroType>> rewards;
@@ -60,6 +61,7 @@ struct RewardsRecorder {
     particles.emplace_back(p, t);
     log.push_back("particle " + std::to_string(int(t)));
   }
+  void OnPrepareParticles(ParticleType t, int n) { preparedParticles.emplace_back(t, n); }
   void OnSound(SoundType t) {
     soundsOnce.push_back(t);
     log.push_back("sound " + std::to_string(int(t)));
@@ -90,6 +92,7 @@ struct RewardsRecorder {
 
   RewardsRecorder() {
     ParticleController::PlayParticleAction.Add(this, &RewardsRecorder::OnParticle);
+    ParticleController::PrepareParticlesAction.Add(this, &RewardsRecorder::OnPrepareParticles);
     SoundManager::PlaySomeSoundOnce.Add(this, &RewardsRecorder::OnSound);
     SoundManager::PlaySomeSoundContinuous.Add(this, &RewardsRecorder::OnContinuous);
     RewardCoinsController::PlayRewardAction.Add(this, &RewardsRecorder::OnReward);
@@ -101,6 +104,7 @@ struct RewardsRecorder {
   }
   ~RewardsRecorder() {
     ParticleController::PlayParticleAction.Remove(this, &RewardsRecorder::OnParticle);
+    ParticleController::PrepareParticlesAction.Remove(this, &RewardsRecorder::OnPrepareParticles);
     SoundManager::PlaySomeSoundOnce.Remove(this, &RewardsRecorder::OnSound);
     SoundManager::PlaySomeSoundContinuous.Remove(this, &RewardsRecorder::OnContinuous);
     RewardCoinsController::PlayRewardAction.Remove(this, &RewardsRecorder::OnReward);

@@ -10,6 +10,9 @@
 #include "rooms/RoomFixture.h"
 
 #include "enemies/EnemyController.h"
+#include "platform/particles/ParticleSystem.h"
+#include "presentation/ParticleController.h"
+#include "presentation/ParticleObject.h"
 
 namespace {
 class FixturePlayer : public Component {
@@ -290,6 +293,43 @@ TEST_F(RoomTest, EnemiesAreCollectedFromActiveObjectsUnderTheContainerInHierarch
     templates.push_back(std::move(other));
   }
   templates.push_back(std::move(t));
+}
+
+TEST_F(RoomTest, ABuiltRoomHasTheEffectPoolHoldOneWakeAndOneDeathEffectPerEnemy) {
+  // A room wakes all its enemies in one frame: effects made then would be made in play.
+  std::vector<std::unique_ptr<GameObject>> effects;
+  GameObject* pool = world->scene().CreateGameObject("Particles");
+  pool->SetActive(false);
+  auto* particles = pool->AddComponent<ParticleController>();
+  for (ParticleType type : {ParticleType::Hit, ParticleType::EnemySpown, ParticleType::EnemyDie}) {
+    effects.push_back(GameObject::CreateDetached("Effect"));
+    auto* po = effects.back()->AddComponent<ParticleObject>();
+    po->particleType = type;
+    po->particleEffect.Set(effects.back()->AddComponent<ParticleSystem>());
+    particles->particles.push_back(PrefabRef{effects.back().get(), "prefabs/Effect.json"});
+  }
+  pool->SetActive(true);
+  auto count = [&](ParticleType t) {
+    int n = 0;
+    for (auto& r : particles->particleObjects) n += r->Type() == t ? 1 : 0;
+    return n;
+  };
+  struct Case {
+    PlatformType type;
+    int enemies;
+    int poolAfter;  // of each of the two types
+  };
+  const Case cases[] = {{PlatformType::Regular, 3, 3}, {PlatformType::Regular, 2, 3}, {PlatformType::Start, 0, 3},
+                        {PlatformType::Regular, 5, 5}};
+  for (const Case& c : cases) {
+    RoomSpec shape{c.type, 30.f, {}};
+    for (int i = 0; i < c.enemies; ++i) shape.enemies.push_back({float(i), 0, 0});
+    Spawn(shape);
+    EXPECT_EQ(count(ParticleType::EnemySpown), c.poolAfter) << c.enemies << " enemies";
+    EXPECT_EQ(count(ParticleType::EnemyDie), c.poolAfter) << c.enemies << " enemies";
+    EXPECT_EQ(count(ParticleType::Hit), ParticleController::kPreparedHits);
+  }
+  world.reset();  // the pool's copies go with the scene, before their templates
 }
 
 TEST_F(RoomTest, DeathsOutsideARunningBattleAreIgnored) {

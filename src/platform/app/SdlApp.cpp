@@ -90,8 +90,12 @@ SdlApp::SdlApp(const SdlAppConfig& config) : config_(config), sdl_(std::make_uni
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (!headless_) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    sdl_->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    std::max(1, config.width), std::max(1, config.height), flags);
+    // Offscreen nothing is shown, and frames go to the renderer's own target at the configured size: a
+    // window that size would only hold an unused colour buffer (8 MB at 1080x1920), so it is one pixel.
+    const int windowW = headless_ ? 1 : std::max(1, config.width);
+    const int windowH = headless_ ? 1 : std::max(1, config.height);
+    sdl_->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowW,
+                                    windowH, flags);
     if (sdl_->window) sdl_->context = SDL_GL_CreateContext(sdl_->window);
     if (sdl_->context) {
       SDL_GL_MakeCurrent(sdl_->window, sdl_->context);
@@ -147,7 +151,7 @@ void SdlApp::UpdateDrawableSize() {
   int ww = config_.width, wh = config_.height;
   drawW_ = ww;
   drawH_ = wh;
-  if (sdl_->window) {
+  if (sdl_->window && !headless_) {
     SDL_GetWindowSize(sdl_->window, &ww, &wh);
     if (sdl_->context) SDL_GL_GetDrawableSize(sdl_->window, &drawW_, &drawH_);
     else drawW_ = ww, drawH_ = wh;

@@ -96,6 +96,22 @@ struct SweepResult {
   PhysicsBody* body = nullptr;
 };
 
+// Bullet's collision configuration with its manifold and contact-algorithm pools at 1024 each, as many
+// as the pair cache holds: the default 4096 of each are written through when made (4.4 MB resident)
+// while a busy battle has some 25 contact pairs. Beyond the pools Bullet takes the heap, it does not fail.
+class PresizedCollisionConfiguration : public btDefaultCollisionConfiguration {
+ public:
+  PresizedCollisionConfiguration() : btDefaultCollisionConfiguration(Info()) {}
+
+ private:
+  static btDefaultCollisionConstructionInfo Info() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+  }
+};
+
 // Bullet's dispatcher with its list of live manifolds sized once, so a new contact pair does not
 // grow it in the middle of a frame.
 class PresizedDispatcher : public btCollisionDispatcher {
@@ -188,7 +204,7 @@ class BulletWorld {
   bool DeepestOverlap(btCollisionObject& probe, const btCollisionObject* ignore, glm::vec3& normal, float& depth) const;
 
   PhysicsWorld& owner;
-  btDefaultCollisionConfiguration config;
+  PresizedCollisionConfiguration config;
   PresizedDispatcher dispatcher;
   PresizedPairCache pairCache;
   btDbvtBroadphase broadphase;
