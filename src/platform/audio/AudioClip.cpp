@@ -1,5 +1,5 @@
-// Clip decoding (libsndfile from memory), patch loading (baked, else rendered), buffer upload, and the asset
-// loaders for sounds.
+// Clip decoding (libsndfile), patch loading (baked, else rendered), buffer upload, the asset loaders for
+// sounds, and reading a loaded clip's samples again for a later device.
 #include "platform/audio/AudioClip.h"
 
 #include <AL/al.h>
@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/assets/AssetDatabase.h"
+#include "platform/assets/JsonInput.h"
 #include "platform/audio/AudioDevice.h"
-#include "platform/audio/BakedSounds.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/BakedSounds.h"
 #include "platform/audio/SoundPatch.h"
 #include "platform/core/Assert.h"
 #include "platform/core/Log.h"
@@ -47,39 +49,108 @@ sf_count_t VioRead(void* ptr, sf_count_t count, void* u) {
 sf_count_t VioWrite(const void*, sf_count_t, void*) { return 0; }
 sf_count_t VioTell(void* u) { return static_cast<MemoryFile*>(u)->pos; }
 
-std::unique_ptr<Asset> LoadSoundFile(const std::string& path, LoadContext& ctx) {
-  std::string bytes;
-  if (!ctx.ReadBytes(bytes)) return nullptr;
-  std::string error;
-  std::unique_ptr<AudioClip> clip = AudioClip::Decode(path, bytes, error);
-  if (!clip) ctx.Error("", "", "could not decode the sound (" + error + "); save it as 16-bit WAV, OGG or FLAC");
-  return clip;
-}
-
-std::unique_ptr<Asset> LoadPatchFile(const std::string& path, LoadContext& ctx) {
-  std::string text;
-  if (!ctx.ReadBytes(text)) return nullptr;
-  // The build renders every patch ahead of time; synthesising here costs the start-up hundreds of ms.
-  std::string why;
-  if (std::unique_ptr<AudioClip> baked = BakedSounds::Load(path, text, why)) return baked;
-  SoundPatch patch;
-  std::vector<std::string> errors;
-  if (!SoundPatch::Parse(text, patch, errors)) {
-    for (const std::string& e : errors) ctx.Error("", "", e);
-    return nullptr;
+// The sample data of an open sound as 16-bit PCM of one or two channels (more are mixed down to mono: OpenAL
+// takes only those). Closes the file either way.
+bool ReadOpened(SNDFILE* sf, const SF_INFO& info, std::vector<int16_t>& pcm, int& channels, std::string& error) {
+  if (info.channels < 1 || info.frames <= 0 || info.samplerate < 8000 || info.samplerate > 192000) {
+    error = info.frames <= 0 ? "no frames" : "unsupported channel count or sample rate";
+    sf_close(sf);
+    return false;
   }
-  Log::Write("AUDIO: %s: %s; synthesising it at load instead (slower start-up); build the bake_sounds target "
-             "to bake it again", path.c_str(), why.c_str());
-  const std::vector<float> samples = patch.Render();
-  return AudioClip::FromFloats(path, samples.data(), samples.size(), 1, patch.sampleRate);
+  const size_t frames = static_cast<size_t>(info.frames);
+  std::vector<int16_t> raw(frames * static_cast<size_t>(info.channels));
+  const sf_count_t got = sf_readf_short(sf, raw.data(), info.frames);
+  sf_close(sf);
+  if (got <= 0) {
+    error = "the sample data could not be read";
+    return false;
+  }
+  raw.resize(static_cast<size_t>(got) * static_cast<size_t>(info.channels));
+  if (info.channels <= 2) {
+    pcm = std::move(raw);
+    channels = info.channels;
+    return true;
+  }
+  std::vector<int16_t> mono(static_cast<size_t>(got));
+  for (size_t f = 0; f < mono.size(); ++f) {
+    int sum = 0;
+    for (int ch = 0; ch < info.channels; ++ch) sum += raw[f * static_cast<size_t>(info.channels) + static_cast<size_t>(ch)];
+    mono[f] = static_cast<int16_t>(sum / info.channels);
+  }
+  pcm = std::move(mono);
+  channels = 1;
+  return true;
 }
 
-const bool registered = [] {
-  for (const char* ext : {".wav", ".ogg", ".flac"}) AssetDatabase::RegisterLoader("AudioClip", ext, LoadSoundFile);
-  AssetDatabase::RegisterLoader("AudioClip", ".patch", LoadPatchFile);
+std::vector<int16_t> ToPcm16(const float* samples, size_t count) {
+  std::vector<int16_t> pcm(count);
+  for (size_t i = 0; i < count; ++i) {
+    const float s = std::isfinite(samples[i]) ? std::clamp(samples[i], -1.f, 1.f) : 0.f;
+    pcm[i] = static_cast<int16_t>(std::lround(s * 32767.f));
+  }
+  return pcm;
+}
+
+// Absolute, so a later read finds the file whatever the working folder is by then.
+std::string OnDisk(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::absolute(path, ec);
+  return ec ? path : p.lexically_normal().string();
+}
+}  // namespace
+
+// The loaders record which file the samples came from and how they were made from it, so the clip can
+// give them up once OpenAL holds them and make them the same way again for a later device.
+struct AudioClip::Loaders {
+  static std::unique_ptr<Asset> SoundFile(const std::string& path, LoadContext& ctx) {
+    std::string bytes;
+    if (!ctx.ReadBytes(bytes)) return nullptr;
+    std::string error;
+    std::unique_ptr<AudioClip> clip = AudioClip::Decode(path, bytes, error);
+    if (!clip) {
+      ctx.Error("", "", "could not decode the sound (" + error + "); save it as 16-bit WAV, OGG or FLAC");
+      return nullptr;
+    }
+    clip->reread_ = Reread::SoundFile;
+    clip->sourceFile_ = OnDisk(ctx.fullPath);
+    return clip;
+  }
+
+  static std::unique_ptr<Asset> PatchFile(const std::string& path, LoadContext& ctx) {
+    std::string text;
+    if (!ctx.ReadBytes(text)) return nullptr;
+    // The build renders every patch ahead of time; synthesising here costs the start-up hundreds of ms.
+    std::string why;
+    if (std::unique_ptr<AudioClip> baked = BakedSounds::Load(path, text, why)) {
+      baked->reread_ = Reread::BakedPatch;
+      baked->sourceFile_ = OnDisk(BakedSounds::WavPathFor(path));
+      baked->patchDigest_ = BakedSounds::Digest(text);
+      return baked;
+    }
+    SoundPatch patch;
+    std::vector<std::string> errors;
+    if (!SoundPatch::Parse(text, patch, errors)) {
+      for (const std::string& e : errors) ctx.Error("", "", e);
+      return nullptr;
+    }
+    Log::Write("AUDIO: %s: %s; synthesising it at load instead (slower start-up); build the bake_sounds target "
+               "to bake it again", path.c_str(), why.c_str());
+    const std::vector<float> samples = patch.Render();
+    std::unique_ptr<AudioClip> clip = AudioClip::FromFloats(path, samples.data(), samples.size(), 1, patch.sampleRate);
+    clip->reread_ = Reread::SynthesisedPatch;
+    clip->sourceFile_ = OnDisk(ctx.fullPath);
+    clip->patchDigest_ = BakedSounds::Digest(text);
+    return clip;
+  }
+
+  static const bool registered;
+};
+
+const bool AudioClip::Loaders::registered = [] {
+  for (const char* ext : {".wav", ".ogg", ".flac"}) AssetDatabase::RegisterLoader("AudioClip", ext, SoundFile);
+  AssetDatabase::RegisterLoader("AudioClip", ".patch", PatchFile);
   return true;
 }();
-}  // namespace
 
 std::unique_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<int16_t> interleaved, int channels,
                                                   int sampleRate) {
@@ -90,6 +161,7 @@ std::unique_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<
   c->name_ = std::move(name);
   c->assetPath = c->name_;
   c->pcm_ = std::move(interleaved);
+  c->frames_ = c->pcm_.size() / static_cast<size_t>(channels);
   c->channels_ = channels;
   c->sampleRate_ = sampleRate;
   return c;
@@ -97,12 +169,7 @@ std::unique_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<
 
 std::unique_ptr<AudioClip> AudioClip::FromFloats(std::string name, const float* interleaved, size_t count, int channels,
                                                  int sampleRate) {
-  std::vector<int16_t> pcm(count);
-  for (size_t i = 0; i < count; ++i) {
-    const float s = std::isfinite(interleaved[i]) ? std::clamp(interleaved[i], -1.f, 1.f) : 0.f;
-    pcm[i] = static_cast<int16_t>(std::lround(s * 32767.f));
-  }
-  return FromSamples(std::move(name), std::move(pcm), channels, sampleRate);
+  return FromSamples(std::move(name), ToPcm16(interleaved, count), channels, sampleRate);
 }
 
 std::unique_ptr<AudioClip> AudioClip::Decode(std::string name, std::string_view bytes, std::string& error) {
@@ -114,29 +181,10 @@ std::unique_ptr<AudioClip> AudioClip::Decode(std::string name, std::string_view 
     error = sf_strerror(nullptr);
     return nullptr;
   }
-  if (info.channels < 1 || info.frames <= 0 || info.samplerate < 8000 || info.samplerate > 192000) {
-    error = info.frames <= 0 ? "no frames" : "unsupported channel count or sample rate";
-    sf_close(sf);
-    return nullptr;
-  }
-  const size_t frames = static_cast<size_t>(info.frames);
-  std::vector<int16_t> raw(frames * static_cast<size_t>(info.channels));
-  const sf_count_t got = sf_readf_short(sf, raw.data(), info.frames);
-  sf_close(sf);
-  if (got <= 0) {
-    error = "the sample data could not be read";
-    return nullptr;
-  }
-  raw.resize(static_cast<size_t>(got) * static_cast<size_t>(info.channels));
-  if (info.channels <= 2) return FromSamples(std::move(name), std::move(raw), info.channels, info.samplerate);
-  // OpenAL takes mono or stereo: mix the rest down to mono.
-  std::vector<int16_t> mono(static_cast<size_t>(got));
-  for (size_t f = 0; f < mono.size(); ++f) {
-    int sum = 0;
-    for (int ch = 0; ch < info.channels; ++ch) sum += raw[f * static_cast<size_t>(info.channels) + static_cast<size_t>(ch)];
-    mono[f] = static_cast<int16_t>(sum / info.channels);
-  }
-  return FromSamples(std::move(name), std::move(mono), 1, info.samplerate);
+  std::vector<int16_t> pcm;
+  int channels = 0;
+  if (!ReadOpened(sf, info, pcm, channels, error)) return nullptr;
+  return FromSamples(std::move(name), std::move(pcm), channels, info.samplerate);
 }
 
 AudioClip::~AudioClip() {
@@ -148,11 +196,83 @@ AudioClip::~AudioClip() {
   }
 }
 
+bool AudioClip::ReadAgain(std::vector<int16_t>& out, std::string& why) const {
+  int channels = 1, rate = 0;
+  switch (reread_) {
+    case Reread::None:
+      why = "it was made in memory and has nothing to read back from";
+      return false;
+    case Reread::SoundFile: {
+      SF_INFO info{};
+      SNDFILE* sf = sf_open(sourceFile_.c_str(), SFM_READ, &info);
+      if (!sf) {
+        why = sourceFile_ + " cannot be read (" + sf_strerror(nullptr) + ")";
+        return false;
+      }
+      std::string error;
+      if (!ReadOpened(sf, info, out, channels, error)) {
+        why = sourceFile_ + " cannot be decoded (" + error + ")";
+        return false;
+      }
+      rate = info.samplerate;
+      break;
+    }
+    case Reread::BakedPatch:
+      if (!BakedSounds::ReadBaked(sourceFile_, patchDigest_, out, rate, why)) return false;
+      break;
+    case Reread::SynthesisedPatch: {
+      std::string text;
+      if (!JsonInput::ReadFile(sourceFile_, AssetDatabase::kMaxFileBytes, text, why)) {
+        why = sourceFile_ + ": " + why;
+        return false;
+      }
+      if (BakedSounds::Digest(text) != patchDigest_) {
+        why = sourceFile_ + " was edited since it was loaded";
+        return false;
+      }
+      SoundPatch patch;
+      std::vector<std::string> errors;
+      if (!SoundPatch::Parse(text, patch, errors)) {
+        why = sourceFile_ + " no longer parses";
+        return false;
+      }
+      const std::vector<float> samples = patch.Render();
+      out = ToPcm16(samples.data(), samples.size());
+      rate = patch.sampleRate;
+      break;
+    }
+  }
+  if (channels != channels_ || rate != sampleRate_ || out.size() != frames_ * static_cast<size_t>(channels_)) {
+    char was[160];
+    std::snprintf(was, sizeof(was), " changed since it was loaded (%d channel(s) at %d Hz, %zu frames; now %d at %d Hz, %zu)",
+                  channels_, sampleRate_, frames_, channels, rate, out.size() / static_cast<size_t>(channels));
+    why = sourceFile_ + was;
+    std::vector<int16_t>().swap(out);
+    return false;
+  }
+  return true;
+}
+
+bool AudioClip::EnsureSamples() {
+  if (!pcm_.empty()) return true;
+  if (reread_ == Reread::None || rereadFailed_ || frames_ == 0) return false;
+  std::string why;
+  if (!ReadAgain(pcm_, why)) {
+    rereadFailed_ = true;
+    Log::Write("AUDIO: %s: its samples could not be read again for this audio device: %s; the clip stays silent. "
+               "Keep the game's sound files in place and unchanged while it runs",
+               name_.c_str(), why.c_str());
+    return false;
+  }
+  return true;
+}
+
 uint32_t AudioClip::AlBuffer() {
   AudioDevice* dev = AudioDevice::Current();
-  if (!dev || !dev->hasAl() || pcm_.empty()) return 0;
+  if (!dev || !dev->hasAl() || frames_ == 0) return 0;
   if (buffer_ && bufferDevice_ == dev->generation()) return buffer_;
   if (buffer_) ReleaseBuffer();  // made on a device that is gone
+  if (!EnsureSamples()) return 0;
   ALuint b = 0;
   alGetError();
   alGenBuffers(1, &b);
@@ -171,6 +291,9 @@ uint32_t AudioClip::AlBuffer() {
   buffer_ = b;
   bufferDevice_ = dev->generation();
   Buffered().push_back(this);
+  // OpenAL copied the samples; a clip that can read them again keeps no second copy (swap: clear keeps the
+  // allocation).
+  if (reread_ != Reread::None) std::vector<int16_t>().swap(pcm_);
   return buffer_;
 }
 

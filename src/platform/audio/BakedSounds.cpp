@@ -23,6 +23,7 @@ std::string& CurrentFolder() {
   return folder;
 }
 
+// The baked file's comment: what ReadBaked compares against "patch " + the digest it is given.
 std::string Stamp(std::string_view patchText) { return "patch " + BakedSounds::Digest(patchText); }
 }  // namespace
 
@@ -67,44 +68,54 @@ bool Bake(std::string_view patchText, const std::string& wavPath, std::vector<st
   return true;
 }
 
-std::unique_ptr<AudioClip> Load(const std::string& patchPath, std::string_view patchText, std::string& why) {
-  const std::string wav = WavPathFor(patchPath);
-  if (wav.empty()) {
-    why = "this build bakes no sounds";
-    return nullptr;
-  }
+bool ReadBaked(const std::string& wav, std::string_view digest, std::vector<int16_t>& pcm, int& sampleRate,
+               std::string& why) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(wav, ec)) {
     why = "no baked WAV at " + wav;
-    return nullptr;
+    return false;
   }
   SF_INFO info{};
   SNDFILE* sf = sf_open(wav.c_str(), SFM_READ, &info);
   if (!sf) {
     why = "the baked WAV " + wav + " cannot be read (" + sf_strerror(nullptr) + ")";
-    return nullptr;
+    return false;
   }
   const char* stamp = sf_get_string(sf, SF_STR_COMMENT);
-  if (!stamp || Stamp(patchText) != stamp) {
+  if (!stamp || "patch " + std::string(digest) != stamp) {
     sf_close(sf);
     why = "the baked WAV " + wav + " is older than the patch (it was baked from other text)";
-    return nullptr;
+    return false;
   }
   // Only what the baker writes is taken: 16-bit mono PCM, so reading it is a copy.
   if (info.channels != 1 || (info.format & SF_FORMAT_SUBMASK) != SF_FORMAT_PCM_16 || info.frames <= 0 ||
       info.samplerate < 8000 || info.samplerate > 192000) {
     sf_close(sf);
     why = "the baked WAV " + wav + " is not the baker's 16-bit mono PCM";
-    return nullptr;
+    return false;
   }
-  std::vector<int16_t> pcm(static_cast<size_t>(info.frames));
-  const sf_count_t got = sf_readf_short(sf, pcm.data(), info.frames);
+  std::vector<int16_t> samples(static_cast<size_t>(info.frames));
+  const sf_count_t got = sf_readf_short(sf, samples.data(), info.frames);
   sf_close(sf);
   if (got != info.frames) {
     why = "the baked WAV " + wav + " is cut short";
+    return false;
+  }
+  pcm = std::move(samples);
+  sampleRate = info.samplerate;
+  return true;
+}
+
+std::unique_ptr<AudioClip> Load(const std::string& patchPath, std::string_view patchText, std::string& why) {
+  const std::string wav = WavPathFor(patchPath);
+  if (wav.empty()) {
+    why = "this build bakes no sounds";
     return nullptr;
   }
-  return AudioClip::FromSamples(patchPath, std::move(pcm), 1, info.samplerate);
+  std::vector<int16_t> pcm;
+  int rate = 0;
+  if (!ReadBaked(wav, Digest(patchText), pcm, rate, why)) return nullptr;
+  return AudioClip::FromSamples(patchPath, std::move(pcm), 1, rate);
 }
 
 }  // namespace BakedSounds

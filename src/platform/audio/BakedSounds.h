@@ -30,6 +30,11 @@ std::string Digest(std::string_view patchText);
 bool Bake(std::string_view patchText, const std::string& wavPath, std::vector<std::string>& errors,
           float* seconds = nullptr);
 
+// The samples of the baked WAV at wavPath, if it was baked from patch text of this Digest(): 16-bit mono at
+// sampleRate. False, with the reason in `why`, when the file is missing, unreadable or from other text.
+bool ReadBaked(const std::string& wavPath, std::string_view digest, std::vector<int16_t>& pcm, int& sampleRate,
+               std::string& why);
+
 // The clip baked for this patch (named patchPath, as a synthesised one would be), or null with the
 // reason in `why` when the file is missing, unreadable or was baked from other text.
 std::unique_ptr<AudioClip> Load(const std::string& patchPath, std::string_view patchText, std::string& why);
