@@ -54,16 +54,16 @@ struct Screens {
   MutatorController* mutator = nullptr;
 
   explicit Screens(ShippedGame& g)
-      : main(g.Find<MainPanelController>()),
-        game(g.Find<GamePanelController>()),
-        result(g.Find<ResultPanelController>()),
-        mutagen(g.Find<MutatorBoxPanelController>()),
-        heroes(g.Find<HeroesPanelController>()),
-        heroInfo(g.Find<HeroInfoController>()),
-        infoBar(g.Find<InfoBarController>()),
-        player(g.Find<PlayerController>()),
-        generator(g.Find<WorldGenerator>()),
-        mutator(g.Find<MutatorController>()) {}
+      : main(g.FindObject<MainPanelController>()),
+        game(g.FindObject<GamePanelController>()),
+        result(g.FindObject<ResultPanelController>()),
+        mutagen(g.FindObject<MutatorBoxPanelController>()),
+        heroes(g.FindObject<HeroesPanelController>()),
+        heroInfo(g.FindObject<HeroInfoController>()),
+        infoBar(g.FindObject<InfoBarController>()),
+        player(g.FindObject<PlayerController>()),
+        generator(g.FindObject<WorldGenerator>()),
+        mutator(g.FindObject<MutatorController>()) {}
   bool complete() const {
     return main && game && result && mutagen && heroes && heroInfo && infoBar && player && generator && mutator;
   }
@@ -108,7 +108,7 @@ class RunScenario : public ::testing::Test {
 TEST_F(RunScenario, ADefeatThenRestartPreparesTheLevelAgainAndItIsWon) {
   const std::string dir = FreshDataDir("defeat_restart");
   ShippedGame g(dir, 2);
-  ASSERT_TRUE(g.loaded()) << g.loadErrors();
+  ASSERT_TRUE(g.loaded()) << g.LoadErrorText();
   Screens s(g);
   ASSERT_TRUE(s.complete()) << "a screen or the player is missing from the scene";
   RunWatch w(g);
@@ -205,7 +205,7 @@ TEST_F(RunScenario, AMutagenPickedUpMakesTheNextLevelPlayedAsItsHero) {
   const std::string dir = FreshDataDir("mutagen");
   // Seed 12 lays the first level out as a start room, a room with a mutagen box, the finish.
   ShippedGame g(dir, 12);
-  ASSERT_TRUE(g.loaded()) << g.loadErrors();
+  ASSERT_TRUE(g.loaded()) << g.LoadErrorText();
   Screens s(g);
   ASSERT_TRUE(s.complete()) << "a screen or the player is missing from the scene";
   RunWatch w(g);
@@ -316,7 +316,7 @@ TEST_F(RunScenario, AnUpgradeAndSettingsSurviveThePlatformsStopIntoTheNextStart)
   std::string paused, quit;
   {
     ShippedGame g(dir, 3);
-    ASSERT_TRUE(g.loaded()) << g.loadErrors();
+    ASSERT_TRUE(g.loaded()) << g.LoadErrorText();
     Screens s(g);
     ASSERT_TRUE(s.complete()) << "a screen or the player is missing from the scene";
     RunWatch w(g);
@@ -415,7 +415,7 @@ TEST_F(RunScenario, AnUpgradeAndSettingsSurviveThePlatformsStopIntoTheNextStart)
   // The next start: a new process's switches are on until its profile loads.
   SoundManager::CanPlayMusic = SoundManager::CanPlaySounds = VibrationController::CanVibration = true;
   ShippedGame g(dir, 99);
-  ASSERT_TRUE(g.loaded()) << g.loadErrors();
+  ASSERT_TRUE(g.loaded()) << g.LoadErrorText();
   Screens s(g);
   ASSERT_TRUE(g.AdvanceUntil([&] { return s.Menu(); }, 10)) << "the next start never reached the menu";
   const Player* p = LiveProfile(g);

@@ -75,7 +75,7 @@ namespace e2e {
 
 // The profile in memory, as every screen reads it.
 inline const Player* LiveProfile(ShippedGame& g) {
-  auto* main = g.Find<MainPanelController>();
+  auto* main = g.FindObject<MainPanelController>();
   if (!main) {
     for (GameObject* root : g.scene().roots())
       if ((main = root->GetComponentInChildren<MainPanelController>(true))) break;

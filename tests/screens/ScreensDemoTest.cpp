@@ -203,7 +203,7 @@ class ScreensDemoTest : public ::testing::TestWithParam<Window> {
     return all.empty() ? nullptr : all.front();
   }
   static bool Shown(const Component* c) { return SceneDriver::Shown(c); }
-  static bool Shown(const Transform* t) { return t && t->gameObject().activeInHierarchy(); }
+  static bool Shown(const Transform* t) { return SceneDriver::Shown(t); }
   static bool Shown(const InterfacePanel* p) { return SceneDriver::PanelShown(p); }
   // The full-screen panels shown now, by name, in a fixed order.
   std::string Screens() {

@@ -25,6 +25,9 @@ SceneDriver::SceneDriver(const SceneDriverOptions& options) : options_(options),
   eo.renderer = options_.renderer;
   eo.width = options_.width;
   eo.height = options_.height;
+  eo.dataDir = options_.dataDir;
+  eo.filePrefs = !options_.dataDir.empty();
+  eo.logFile = !options_.dataDir.empty();
   engine_ = InstallEngine(*world_, eo);
   // A GL renderer draws only when asked (Capture), so long runs stay as cheap as headless ones.
   if (options_.renderer) world_->loop().RemoveService(options_.renderer);
@@ -38,6 +41,19 @@ SceneDriver::SceneDriver(const SceneDriverOptions& options) : options_(options),
 }
 
 SceneDriver::~SceneDriver() { TearDown(); }
+
+std::string SceneDriver::LoadErrorText() const {
+  std::string text;
+  for (const auto& e : loadErrors_) text += "\n  " + e;
+  return text;
+}
+
+std::vector<std::string> SceneDriver::Stop() {
+  if (tornDown_) return {};
+  world_->Pause(true);
+  world_->Quit();
+  return TearDown();
+}
 
 std::vector<std::string> SceneDriver::TearDown() {
   if (tornDown_) return {};
@@ -53,6 +69,7 @@ void SceneDriver::Step() {
   if (everyFrame_) everyFrame_(options_.frameDt);
   world_->Step(options_.frameDt);
   seconds_ += options_.frameDt;
+  if (afterFrame_) afterFrame_(options_.frameDt);
 }
 
 void SceneDriver::Advance(float seconds) {
@@ -74,6 +91,7 @@ GameObject* SceneDriver::Find(std::string_view pathOrName) const {
 }
 
 bool SceneDriver::Shown(const Component* c) { return ScreenTouch::Shown(c); }
+bool SceneDriver::Shown(const Transform* t) { return t && t->gameObject().activeInHierarchy(); }
 bool SceneDriver::PanelShown(const InterfacePanel* panel) { return ScreenTouch::PanelShown(panel); }
 
 void SceneDriver::Feed(const InputEvent& e) { engine_.input->Handle(e); }
@@ -114,9 +132,8 @@ void SceneDriver::HoldStick(glm::vec2 dir) {
     stickHeld_ = false;
     return;
   }
-  const glm::vec2 screen = Canvas::ScreenSize();
   if (!stickHeld_) {
-    stickBase_ = {screen.x * 0.5f, screen.y * 0.75f};
+    stickBase_ = ThumbRest();
     Feed(ScreenTouch::Pointer(InputEvent::Type::PointerDown, kStickFinger, stickBase_));
     stickHeld_ = true;
   }
@@ -124,6 +141,8 @@ void SceneDriver::HoldStick(glm::vec2 dir) {
   // World +x is screen right, world +z screen up (window y grows downward).
   Feed(ScreenTouch::Pointer(InputEvent::Type::PointerMove, kStickFinger, stickBase_ + glm::vec2(d.x, -d.y) * kStickReach));
 }
+
+glm::vec2 SceneDriver::ThumbRest() { return Canvas::ScreenSize() * glm::vec2(0.5f, 0.75f); }
 
 void SceneDriver::SetScreen(int width, int height, SafeInsets insets) {
   options_.width = width;
