@@ -2,7 +2,8 @@
 // a circle and strikes with both hands and supers, coin boxes shoved about, hit effects from the particle
 // pool and reward pickups rising and flying to the hero. One 60 Hz frame of game logic, tweens,
 // animators, particles and physics in the whole engine (headless renderer). Targets: at most 0.5 ms, and
-// no heap allocation once warmed up.
+// no heap allocation once warmed up. The hero, the enemies and their state machine are built by the same
+// framework-free code the behaviour tests stand on, so the measured fight is the one those tests check.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,15 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/EnemyMachine.h"
+#include "../tests/support/EnemyTemplate.h"
+#include "../tests/support/HeroTemplates.h"
+#include "../tests/support/PlayerLayout.h"
+#include "../tests/support/TemplateTree.h"
 #include "AllocCounter.h"
 #include "enemies/EnemiesStorage.h"
-#include "enemies/EnemyAttackTrigger.h"
 #include "enemies/EnemyController.h"
-#include "enemies/EnemyState.h"
 #include "game/DependencyContainer.h"
 #include "game/GameManager.h"
 #include "game/GameStorage.h"
-#include "platform/anim/Animator.h"
 #include "platform/app/Engine.h"
 #include "platform/app/World.h"
 #include "platform/core/GameObject.h"
@@ -28,22 +31,16 @@
 #include "platform/core/Time.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
-#include "platform/ui/Joystick.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Slider.h"
 #include "platform/ui/UiInput.h"
-#include "player/PlayerAttackTrigger.h"
 #include "player/PlayerController.h"
 #include "presentation/ParticleController.h"
 #include "presentation/ParticleObject.h"
 #include "presentation/SoundManager.h"
 #include "presentation/VibrationController.h"
 #include "profile/Hero.h"
-#include "profile/HeroSkinObject.h"
 #include "profile/Player.h"
 #include "profile/PlayerStorage.h"
 #include "profile/SkinsStorage.h"
@@ -131,19 +128,14 @@ struct Battle {
   SkinsStorage skins;
   PlayerStorage profile;
   GameStorage game;
-  EnemyPatrolAction patrolAct;
-  EnemyChaseAction chaseAct;
-  EnemyAttackAction attackAct;
-  EnemyLookDecision look;
-  EnemyPatrolDecision beyondSight;
-  EnemyAttackDecision inRange;
-  EnemyState idle, chase, attack, remain;
-  std::vector<std::unique_ptr<GameObject>> templates;
+  EnemyMachine machine;
+  HeroTemplates heroes;
+  TemplateTree templates;
 
   // ---- the world ----
   std::unique_ptr<World> world = std::make_unique<World>();
   Engine engine;
-  PlayerController* pc = nullptr;
+  PlayerParts player;
   PlatformController* room = nullptr;
   RewardCoinsController* rewards = nullptr;
   ParticleController* particles = nullptr;
@@ -162,16 +154,13 @@ struct Battle {
     MakeCatalogues();
     Scene& s = world->scene();
     MakeArena(s);
-    MakeJoystick(s);
+    MakeScriptedJoystick(s, container)->gameObject().AddComponent<Steer>();
     MakeParticles(s);
     MakeRewards(s);
-    MakePlayer(s);
+    player = MakePlayer(s, container, profile, skins);
     MakeRoom(s);
-    // The hero as a finished mutation leaves it, a prepared and started level, then the battle.
-    profile.ConcretePlayer().SetNextHero(HeroType::Nulk);
-    pc->LoadPlayerSkin();
-    GameManager::LevelPrepareAction.Raise();
-    GameManager::LevelStartAction.Raise();
+    // Nulk in a prepared and started level, then the battle.
+    StartLevelAs(profile, *player.pc, HeroType::Nulk);
     world->Advance(0.5f);
     room->SetActivePlatform();
     room->ClosePlatform();
@@ -183,16 +172,10 @@ struct Battle {
 
   void Frame() { world->Step(kFrame); }
 
-  GameObject* Template(const std::string& name, GameObject* parent = nullptr, glm::vec3 local = {}) {
-    templates.push_back(GameObject::CreateDetached(name));
-    GameObject* g = templates.back().get();
-    if (parent) g->transform().SetParent(&parent->transform(), false);
-    g->transform().SetLocalPosition(local);
-    return g;
-  }
-
+  // A one-shot burst on g (its particle system, or a new one), announced as an effect of that type.
   ParticleSystem* Burst(GameObject* g, ParticleType type, float duration, int count) {
-    auto* ps = g->AddComponent<ParticleSystem>();
+    auto* ps = g->GetComponent<ParticleSystem>();
+    if (!ps) ps = g->AddComponent<ParticleSystem>();
     ps->playOnAwake = false;
     ps->looping = false;
     ps->SetDuration(duration);
@@ -216,19 +199,6 @@ struct Battle {
     return ps;
   }
 
-  static void Build(EnemyState& s, const EnemyAction* action,
-                    std::initializer_list<std::tuple<const EnemyDecision*, EnemyState*, EnemyState*>> transitions) {
-    s.enemyAction.resize(1);
-    s.enemyAction[0].Set(const_cast<EnemyAction*>(action));
-    for (const auto& [decision, yes, no] : transitions) {
-      EnemyTransition t;
-      t.decision.Set(const_cast<EnemyDecision*>(decision));
-      t.trueState.Set(yes);
-      t.falseState.Set(no);
-      s.transitions.push_back(t);
-    }
-  }
-
   void MakeCatalogues() {
     // Neither side may win: the fight has to last for every measured frame.
     enemies.enemyUnits.resize(2);
@@ -243,14 +213,9 @@ struct Battle {
     ranged.switchToAttackDistance = 12.f;
     ranged.attackDuration = 1.5f;
     ranged.enemyAttackSound = SoundType::Enemy_03_attack;
-    Build(idle, &patrolAct, {{&look, &chase, &remain}});
-    Build(chase, &chaseAct, {{&inRange, &attack, &remain}, {&beyondSight, &idle, &remain}});
-    Build(attack, &attackAct, {{&inRange, &remain, &chase}});
 
     // A two-handed hero with a held hammer, a thrown rock and a super-attack burst.
-    Hero nulk;
-    nulk.heroType = HeroType::Nulk;
-    nulk.heroName = "Nulk";
+    Hero nulk = heroes.Nulk();
     nulk.heroHP = 1 << 30;
     nulk.hasTwoAttack = true;
     nulk.heroAttackSound = SoundType::NulkAttack;
@@ -258,19 +223,9 @@ struct Battle {
     nulk.attackDistance = 6.f;
     nulk.attackPushPower = 1.5f;
     nulk.superPushPower = 2.f;
-    GameObject* model = Template("NulkModel");
-    model->AddComponent<Animator>();
-    auto* skin = model->AddComponent<HeroSkinObject>();
-    skin->objectInHand.Set(Template("NulkHammer", model));
-    nulk.heroPrefab.root = model;
-    nulk.attackObject.root = Template("Rock");
-    nulk.attackObjectOffset = {0.4f, 0.2f, 0.1f};
-    GameObject* burst = Template("NulkBurst");
-    Burst(burst, ParticleType::None, 0.5f, 60);
-    nulk.superAttackParticle.root = burst;
-    nulk.superAttackParticleOffset = {0.f, 1.f, 0.f};
+    Burst(nulk.superAttackParticle.root, ParticleType::None, 0.5f, 60);
     skins.heroes = {nulk};
-    skins.zeroHero.heroPrefab.root = Template("ZeroModel");
+    skins.zeroHero.heroPrefab.root = templates.Add("ZeroModel");
     skins.playerStorageSO.Set(&profile);
   }
 
@@ -308,15 +263,6 @@ struct Battle {
     }
   }
 
-  void MakeJoystick(Scene& s) {
-    GameObject* g = s.CreateGameObject("Joystick");
-    g->AddComponent<RectTransform>();
-    auto* joystick = g->AddComponent<Joystick>();
-    joystick->stickDeadZone = 0.f;
-    container.Joystick.Set(joystick);
-    g->AddComponent<Steer>();
-  }
-
   void MakeParticles(Scene& s) {
     GameObject* g = s.CreateGameObject("Particles");
     g->SetActive(false);
@@ -324,7 +270,7 @@ struct Battle {
     const std::pair<ParticleType, int> kinds[] = {
         {ParticleType::Hit, 24}, {ParticleType::EnemySpown, 40}, {ParticleType::EnemyDie, 40}};
     for (const auto& [type, count] : kinds) {
-      GameObject* t = Template("Effect" + std::to_string(int(type)));
+      GameObject* t = templates.Add("Effect" + std::to_string(int(type)));
       Burst(t, type, 0.5f, count);
       particles->particles.push_back(PrefabRef{t, ""});
     }
@@ -332,15 +278,15 @@ struct Battle {
   }
 
   void MakeRewards(Scene& s) {
-    GameObject* root = Template("RewardCoin");
+    GameObject* root = templates.Add("RewardCoin");
     root->AddComponent<SphereCollider>()->isTrigger = true;
     auto* coin = root->AddComponent<RewardCoinObject>();
     coin->playerStorageSO.Set(&profile);
     coin->gameStorageSO.Set(&game);
     coin->dependencyContainerSO.Set(&container);
     coin->skinsStorageSO.Set(&skins);
-    GameObject* coinModel = Template("CoinModel", root);
-    GameObject* mutator = Template("MutatorModel", root);
+    GameObject* coinModel = templates.Add("CoinModel", root);
+    GameObject* mutator = templates.Add("MutatorModel", root);
     mutator->SetActive(false);
     coin->coinModel.Set(&coinModel->transform());
     coin->mutatorModel.Set(&mutator->transform());
@@ -359,114 +305,11 @@ struct Battle {
     g->transform().SetLocalPosition(local);
     return &g->transform();
   }
-  SphereCollider* Volume(Transform* t, const char* tag, AttackTriggerType type, float radius) {
-    t->gameObject().tag = tag;
-    auto* c = t->gameObject().AddComponent<SphereCollider>();
-    c->isTrigger = true;
-    c->radius = radius;
-    t->gameObject().AddComponent<PlayerAttackTrigger>()->attackTriggerType = type;
-    return c;
-  }
-
-  // The player character as the scene editor lays it out.
-  void MakePlayer(Scene& s) {
-    GameObject* root = s.CreateGameObject("Player");
-    root->SetActive(false);
-    root->tag = Tags::Player;
-    Transform* r = &root->transform();
-    Transform* anchor = Child(s, "CameraAnchor", r, {0.f, 12.f, -9.f});
-    Transform* body = Child(s, "Body", r);
-    Transform* model = Child(s, "Model", body);
-    Transform* triggers = Child(s, "Triggers", body, {0.f, 1.f, 1.f});
-    Transform* rightContainer = Child(s, "RightContainer", r);
-    Transform* rightTrigger = Child(s, "RightTrigger", rightContainer);
-    SphereCollider* rightCollider = Volume(rightTrigger, Tags::RightAttack, AttackTriggerType::Right, 0.7f);
-    rightCollider->SetEnabled(false);
-    Transform* leftContainer = Child(s, "LeftContainer", r);
-    Transform* leftTrigger = Child(s, "LeftTrigger", leftContainer);
-    SphereCollider* leftCollider = Volume(leftTrigger, Tags::LeftAttack, AttackTriggerType::Left, 0.7f);
-    leftCollider->SetEnabled(false);
-    Transform* superTrigger = Child(s, "SuperTrigger", r, {0.f, 1.f, 0.f});
-    Volume(superTrigger, Tags::SuperAttack, AttackTriggerType::Super, 0.5f);
-    superTrigger->SetLocalScale(glm::vec3(0.f));
-    superTrigger->gameObject().SetActive(false);
-    Transform* ui = Child(s, "PlayerUI", r, {0.f, 3.f, 0.f});
-    Slider* hp = ui->gameObject().AddComponent<Slider>();
-    Slider* special = Child(s, "Special", ui)->gameObject().AddComponent<Slider>();
-    Transform* targeter = Child(s, "Targeter", r);
-
-    auto* cc = root->AddComponent<CharacterController>();
-    pc = root->AddComponent<PlayerController>();
-    pc->dependencyContainerSO.Set(&container);
-    pc->playerStorageSO.Set(&profile);
-    pc->skinsStorageSO.Set(&skins);
-    pc->characterController.Set(cc);
-    pc->cameraPosition.Set(anchor);
-    pc->cameraNormalPosition = {0.f, 12.f, -9.f};
-    pc->cameraBattlePosition = {0.f, 16.f, -12.f};
-    pc->playerBody.Set(body);
-    pc->playerModel.Set(model);
-    pc->triggersContainer.Set(triggers);
-    pc->rightTriggerContainer.Set(rightContainer);
-    pc->rightTrigger.Set(rightTrigger);
-    pc->rightTriggerCollider.Set(rightCollider);
-    pc->leftTriggerContainer.Set(leftContainer);
-    pc->leftTrigger.Set(leftTrigger);
-    pc->leftTriggerCollider.Set(leftCollider);
-    pc->superTrigger.Set(superTrigger);
-    pc->playerUI.Set(ui);
-    pc->playerHPSlider.Set(hp);
-    pc->playerSpecialSlider.Set(special);
-    pc->targeter.Set(targeter);
-    root->SetActive(true);  // publishes itself in the container
-  }
-
-  // Enemy (tag Enemy; capsule, controller) / Body (animator) / Triggers / {CloseTrigger, DistanceContainer /
-  // DistanceTrigger}, and UI / HPBar (slider), as a designer lays an enemy out.
-  GameObject* EnemyTemplate(EnemyType type, bool distance) {
-    GameObject* root = Template(distance ? "RangedEnemy" : "Enemy");
-    root->tag = Tags::Enemy;
-    auto* cc = root->AddComponent<CharacterController>();
-    auto* e = root->AddComponent<EnemyController>();
-    GameObject* body = Template("Body", root);
-    body->AddComponent<Animator>();
-    GameObject* triggers = Template("Triggers", body, {0.f, 0.f, 0.6f});
-    GameObject* closeT = Template("CloseTrigger", triggers);
-    auto* sphere = closeT->AddComponent<SphereCollider>();
-    sphere->isTrigger = true;
-    sphere->radius = 0.5f;
-    closeT->AddComponent<EnemyAttackTrigger>();
-    GameObject* shotContainer = Template("DistanceContainer", triggers);
-    GameObject* shot = Template("DistanceTrigger", shotContainer);
-    auto* box = shot->AddComponent<BoxCollider>();
-    box->isTrigger = true;
-    box->size = glm::vec3(0.5f);
-    shot->AddComponent<EnemyAttackTrigger>();
-    GameObject* ui = Template("UI", root, {0.f, 1.5f, 0.f});
-    auto* slider = Template("HPBar", ui)->AddComponent<Slider>();
-
-    e->enemiesStorageSO.Set(&enemies);
-    e->dependencyContainerSO.Set(&container);
-    e->enemyType = type;
-    e->isDistanceAttacker = distance;
-    e->enemyBody.Set(&body->transform());
-    e->characterController.Set(cc);
-    e->currentState.Set(&idle);
-    e->remainState.Set(&remain);
-    e->triggersContainer.Set(&triggers->transform());
-    e->distanceTriggerContainer.Set(&shotContainer->transform());
-    e->distanceTrigger.Set(&shot->transform());
-    e->closeTrigger.Set(&closeT->transform());
-    e->enemyUI.Set(&ui->transform());
-    e->enemyHPSlider.Set(slider);
-    return root;
-  }
-
   // The active room of a level that never builds: its enemies ring the hero, close attackers near and
   // distance attackers further out.
   void MakeRoom(Scene& s) {
-    GameObject* closeT = EnemyTemplate(EnemyType::CloseCombatOne, false);
-    GameObject* rangedT = EnemyTemplate(EnemyType::DistanceCombatOne, true);
+    GameObject* closeT = MakeEnemyTemplate(templates, EnemyType::CloseCombatOne, false, enemies, container, machine);
+    GameObject* rangedT = MakeEnemyTemplate(templates, EnemyType::DistanceCombatOne, true, enemies, container, machine);
 
     GameObject* g = s.CreateGameObject("Generator");
     g->SetActive(false);

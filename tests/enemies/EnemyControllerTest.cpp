@@ -24,7 +24,7 @@ float SliderValue(const EnemyController* e) { return e->enemyHPSlider->value(); 
 TEST(EnemyController, SleepsHiddenThenActsInItsFirstAwakeFrame) {
   EnemyFixture f;
   f.PlacePlayer({0.f, 0.f, 2.5f});
-  EnemyController* e = f.Spawn(false, {0.f, 0.f, 0.f}, &f.attack);
+  EnemyController* e = f.Spawn(false, {0.f, 0.f, 0.f}, &f.machine.attack);
   ASSERT_NE(e->ConcreteEnemy(), nullptr);
   EXPECT_EQ(e->enemyHP, 100);
   EXPECT_EQ(e->playerTransform.Get(), &f.player->transform());
@@ -62,7 +62,7 @@ TEST(EnemyController, SleepsHiddenThenActsInItsFirstAwakeFrame) {
 TEST(EnemyController, CloseAttackTimeline) {
   EnemyFixture f;
   f.PlacePlayer({0.f, 0.f, 2.5f});
-  EnemyController* e = f.Spawn(false, {0.f, 0.f, 0.f}, &f.attack);
+  EnemyController* e = f.Spawn(false, {0.f, 0.f, 0.f}, &f.machine.attack);
   f.w.Advance(0.1f);
   e->ActivateEnemy();
   f.w.Step(kFrame);  // frame 0: the attack starts
@@ -126,7 +126,7 @@ TEST(EnemyController, ChaseTurnsInPlaceThenWalksIntoRangeAndAttacks) {
 
   ASSERT_TRUE(f.w.AdvanceUntil([&] { return e->attackCounter == 1; }, 2.f));
   EXPECT_LT(e->ToPlayerDistance(), e->SwitchToAttackDistance());
-  EXPECT_EQ(e->currentState.Get(), &f.attack);
+  EXPECT_EQ(e->currentState.Get(), &f.machine.attack);
   EXPECT_FALSE(Anim(e).GetBool(e->moveKey));
   EXPECT_FLOAT_EQ(Anim(e).GetFloat(e->speedKey), 0.f);
   EXPECT_FLOAT_EQ(Anim(e).GetFloat(e->sideKey), 0.f);
@@ -171,7 +171,7 @@ TEST(EnemyController, ProjectileVanishesAtAWallAndFliesOnThroughThePlayer) {
       wall->transform().SetPosition({0.f, 1.5f, 4.f});
       wall->AddComponent<BoxCollider>()->size = {6.f, 3.f, 2.f};
     }
-    EnemyController* e = f.Spawn(true, {0.f, 0.f, 0.f}, &f.attack);
+    EnemyController* e = f.Spawn(true, {0.f, 0.f, 0.f}, &f.machine.attack);
     e->ActivateEnemy();
     f.w.Step(kFrame);
     ASSERT_TRUE(Anim(e).GetBool(e->distanceAttackKey));
@@ -282,7 +282,7 @@ TEST(EnemyController, PushRestsTheMachineWhileTheTimerKeepsCounting) {
 TEST(EnemyController, AReleasedAttackOutlivesAPush) {
   EnemyFixture f;
   f.PlacePlayer({0.f, 0.f, 2.5f});
-  EnemyController* e = f.Spawn(false, {0.f, 0.f, 0.f}, &f.attack);
+  EnemyController* e = f.Spawn(false, {0.f, 0.f, 0.f}, &f.machine.attack);
   e->ActivateEnemy();
   f.w.Step(kFrame);
   ASSERT_TRUE(f.w.AdvanceUntil([&] { return Shown(e->closeTrigger); }, 0.5f));
@@ -296,7 +296,7 @@ TEST(EnemyController, AReleasedAttackOutlivesAPush) {
 TEST(EnemyController, PlayerDeathFreezesEveryEnemyWithItsBodyShown) {
   EnemyFixture f;
   f.PlacePlayer({0.f, 0.f, 2.5f});
-  EnemyController* fighter = f.Spawn(false, {0.f, 0.f, 0.f}, &f.attack);
+  EnemyController* fighter = f.Spawn(false, {0.f, 0.f, 0.f}, &f.machine.attack);
   EnemyController* waiter = f.Spawn(false, {6.f, 0.f, 0.f}, &f.counting);
   fighter->ActivateEnemy();
   waiter->ActivateEnemy();
@@ -475,7 +475,7 @@ TEST(EnemyController, WalkingIntoACoinBoxSendsItAhead) {
   box->transform().SetPosition({0.f, 0.5f, 2.f});
   box->AddComponent<BoxCollider>();
   box->AddComponent<Rigidbody>();
-  EnemyController* walker = g.Spawn(false, {0.f, 0.f, 0.f}, &g.chase);
+  EnemyController* walker = g.Spawn(false, {0.f, 0.f, 0.f}, &g.machine.chase);
   walker->ActivateEnemy();
   ASSERT_TRUE(g.w.AdvanceUntil([&] { return box->transform().position().z > 4.f; }, 1.f));
   EXPECT_LT(walker->transform().position().z, box->transform().position().z);
@@ -542,7 +542,7 @@ TEST(EnemyController, WithoutItsCatalogueRecordItNeverWakes) {
 TEST(EnemyController, AProjectileInFlightGoesWithItsEnemy) {
   EnemyFixture f;
   f.PlacePlayer({0.f, 0.f, 8.f});
-  EnemyController* e = f.Spawn(true, {0.f, 0.f, 0.f}, &f.attack);
+  EnemyController* e = f.Spawn(true, {0.f, 0.f, 0.f}, &f.machine.attack);
   e->ActivateEnemy();
   f.w.Step(kFrame);
   ASSERT_TRUE(f.w.AdvanceUntil([&] { return e->distanceTriggerContainer->parent() == nullptr; }, 0.5f));

@@ -1,5 +1,6 @@
 // A small battlefield for enemy tests: a floor, the real player character standing still, a catalogue,
-// a state graph built in code and an enemy template laid out as a designer builds one.
+// the state machine built in code and enemy templates laid out as a designer builds one (both from the
+// framework-free support headers, which the battle benchmark builds from too).
 #pragma once
 #include <memory>
 #include <string>
@@ -29,6 +30,9 @@
 #include "presentation/SoundManager.h"
 #include "profile/Hero.h"
 #include "support/EngineWorld.h"
+#include "support/EnemyMachine.h"
+#include "support/EnemyTemplate.h"
+#include "support/TemplateTree.h"
 
 // Counts its own runs, so a test sees exactly when an enemy's machine is run and when it rests.
 struct CountingAction final : EnemyAction {
@@ -76,19 +80,13 @@ struct EnemyFixture {
   DependencyContainer container;
   EnemiesStorage storage;
   Hero hero;
-  EnemyPatrolAction patrolAct;
-  EnemyChaseAction chaseAct;
-  EnemyAttackAction attackAct;
+  // The content's machine, and a state that runs nothing but a counter and never leaves.
+  EnemyMachine machine;
   CountingAction countAct;
-  EnemyLookDecision look;
-  EnemyPatrolDecision beyondSight;
-  EnemyAttackDecision inRange;
-  // idle -(sees the player)-> chase -(in range)-> attack -(out of range)-> chase -(out of sight)-> idle;
-  // counting runs nothing but the counter and never leaves.
-  EnemyState idle, chase, attack, counting, remain;
+  EnemyState counting;
 
   // Template trees, owned for the whole test.
-  std::vector<std::unique_ptr<GameObject>> templates;
+  TemplateTree templates;
   GameObject* closeTemplate = nullptr;
   GameObject* distanceTemplate = nullptr;
 
@@ -119,13 +117,10 @@ struct EnemyFixture {
     hero.attackPushPower = 3.f;
     hero.superPushPower = 5.f;
 
-    Build(idle, &patrolAct, {{&look, &chase, &remain}});
-    Build(chase, &chaseAct, {{&inRange, &attack, &remain}, {&beyondSight, &idle, &remain}});
-    Build(attack, &attackAct, {{&inRange, &remain, &chase}});
-    Build(counting, &countAct, {});
+    EnemyMachine::Build(counting, &countAct, {});
 
-    closeTemplate = MakeTemplate(EnemyType::CloseCombatOne, false);
-    distanceTemplate = MakeTemplate(EnemyType::DistanceCombatOne, true);
+    closeTemplate = MakeEnemyTemplate(templates, EnemyType::CloseCombatOne, false, storage, container, machine);
+    distanceTemplate = MakeEnemyTemplate(templates, EnemyType::DistanceCombatOne, true, storage, container, machine);
 
     Scene& s = w.scene();
     GameObject* floor = s.CreateGameObject("Floor");
@@ -146,77 +141,11 @@ struct EnemyFixture {
 
   ~EnemyFixture() { container.ResetRuntime(); }
 
-  struct TransitionPlan {
-    const EnemyDecision* decision;
-    EnemyState* yes;
-    EnemyState* no;
-  };
-  static void Build(EnemyState& s, const EnemyAction* action, std::vector<TransitionPlan> transitions) {
-    s.enemyAction.resize(1);
-    s.enemyAction[0].Set(const_cast<EnemyAction*>(action));
-    for (const TransitionPlan& t : transitions) {
-      EnemyTransition tr;
-      tr.decision.Set(const_cast<EnemyDecision*>(t.decision));
-      tr.trueState.Set(t.yes);
-      tr.falseState.Set(t.no);
-      s.transitions.push_back(tr);
-    }
-  }
-
-  GameObject* Add(const std::string& name, GameObject* parent, glm::vec3 localPos = {}) {
-    templates.push_back(GameObject::CreateDetached(name));
-    GameObject* g = templates.back().get();
-    if (parent) g->transform().SetParent(&parent->transform(), false);
-    g->transform().SetLocalPosition(localPos);
-    return g;
-  }
-
-  // Enemy (tag Enemy; capsule, controller) / Body (animator) / Triggers / {CloseTrigger, DistanceContainer /
-  // DistanceTrigger}, and UI / HPBar (slider). The volumes ride on the body so they face where it faces.
-  GameObject* MakeTemplate(EnemyType type, bool distance) {
-    GameObject* root = Add(distance ? "RangedEnemy" : "Enemy", nullptr);
-    root->tag = "Enemy";
-    auto* cc = root->AddComponent<CharacterController>();
-    auto* e = root->AddComponent<EnemyController>();
-    GameObject* body = Add("Body", root);
-    body->AddComponent<Animator>();
-    GameObject* triggers = Add("Triggers", body, {0.f, 0.f, 0.6f});
-    GameObject* closeT = Add("CloseTrigger", triggers);
-    auto* sphere = closeT->AddComponent<SphereCollider>();
-    sphere->isTrigger = true;
-    sphere->radius = 0.5f;
-    closeT->AddComponent<EnemyAttackTrigger>();
-    GameObject* shotContainer = Add("DistanceContainer", triggers);
-    GameObject* shot = Add("DistanceTrigger", shotContainer);
-    auto* box = shot->AddComponent<BoxCollider>();
-    box->isTrigger = true;
-    box->size = glm::vec3(0.5f);
-    shot->AddComponent<EnemyAttackTrigger>();
-    GameObject* ui = Add("UI", root, {0.f, 1.5f, 0.f});
-    auto* slider = Add("HPBar", ui)->AddComponent<Slider>();
-
-    e->enemiesStorageSO.Set(&storage);
-    e->dependencyContainerSO.Set(&container);
-    e->enemyType = type;
-    e->isDistanceAttacker = distance;
-    e->enemyBody.Set(&body->transform());
-    e->characterController.Set(cc);
-    e->currentState.Set(&idle);
-    e->remainState.Set(&remain);
-    e->triggersContainer.Set(&triggers->transform());
-    e->distanceTriggerContainer.Set(&shotContainer->transform());
-    e->distanceTrigger.Set(&shot->transform());
-    e->closeTrigger.Set(&closeT->transform());
-    e->enemyUI.Set(&ui->transform());
-    e->enemyHPSlider.Set(slider);
-    return root;
-  }
-
   EnemyController* Spawn(bool distance, glm::vec3 groundPos, EnemyState* start = nullptr) {
     GameObject* t = distance ? distanceTemplate : closeTemplate;
     if (start) t->GetComponent<EnemyController>()->currentState.Set(start);
     GameObject* g = w.scene().Instantiate(*t, groundPos + glm::vec3(0.f, kFloorY, 0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
-    t->GetComponent<EnemyController>()->currentState.Set(&idle);
+    t->GetComponent<EnemyController>()->currentState.Set(&machine.idle);
     return g->GetComponent<EnemyController>();
   }
 

@@ -18,6 +18,8 @@
 #include "game/GameManager.h"
 #include "platform/core/Random.h"
 #include "rooms/RoomFixture.h"
+#include "support/EnemyMachine.h"
+#include "support/EnemyTemplate.h"
 #include "world/PlatformsStorage.h"
 
 namespace {
@@ -74,13 +76,7 @@ class LevelDemo {
  public:
   // ---- assets (outlive the world inside the rig) ----
   EnemiesStorage enemies;
-  EnemyPatrolAction patrolAct;
-  EnemyChaseAction chaseAct;
-  EnemyAttackAction attackAct;
-  EnemyLookDecision look;
-  EnemyPatrolDecision beyondSight;
-  EnemyAttackDecision inRange;
-  EnemyState idle, chase, attack, remain;
+  EnemyMachine machine;
   PlatformsStorage rooms;
   std::vector<std::unique_ptr<RoomTemplate>> templates;
 
@@ -98,9 +94,6 @@ class LevelDemo {
     unit.attackPower = enemyDamage;
     unit.enemyHP = enemyHP;
     enemies.enemyUnits.push_back(unit);
-    Build(idle, &patrolAct, {{&look, &chase, &remain}});
-    Build(chase, &chaseAct, {{&inRange, &attack, &remain}, {&beyondSight, &idle, &remain}});
-    Build(attack, &attackAct, {{&inRange, &remain, &chase}});
 
     AddRoom(PlatformType::Start, 20.f, {});
     AddRoom(PlatformType::Regular, 30.f, {{-6.f, 0.f, 2.f}, {6.f, 0.f, 6.f}});
@@ -182,23 +175,6 @@ class LevelDemo {
  private:
   glm::vec2 lastStick_{0.f};
 
-  struct TransitionPlan {
-    const EnemyDecision* decision;
-    EnemyState* yes;
-    EnemyState* no;
-  };
-  static void Build(EnemyState& s, const EnemyAction* action, std::vector<TransitionPlan> transitions) {
-    s.enemyAction.resize(1);
-    s.enemyAction[0].Set(const_cast<EnemyAction*>(action));
-    for (const TransitionPlan& t : transitions) {
-      EnemyTransition tr;
-      tr.decision.Set(const_cast<EnemyDecision*>(t.decision));
-      tr.trueState.Set(t.yes);
-      tr.falseState.Set(t.no);
-      s.transitions.push_back(tr);
-    }
-  }
-
   void AddRoom(PlatformType type, float size, std::vector<glm::vec3> enemyPositions) {
     templates.push_back(MakeRoom({type, size, {}}));
     RoomTemplate& t = *templates.back();
@@ -213,40 +189,10 @@ class LevelDemo {
     rooms.platformsContainer.push_back(entry);
   }
 
-  // Enemy (tag Enemy; capsule) / Body (animator) / Triggers / CloseTrigger, DistanceContainer /
-  // DistanceTrigger; UI / HPBar.
+  // The designer's enemy, standing on the room's floor.
   void AddEnemy(RoomTemplate& t, GameObject* container, glm::vec3 floorPos) {
-    GameObject* root = t.Add("Enemy", container, floorPos + glm::vec3(0.f, 1.1f, 0.f));
-    root->tag = Tags::Enemy;
-    auto* cc = root->AddComponent<CharacterController>();
-    auto* e = root->AddComponent<EnemyController>();
-    GameObject* body = t.Add("Body", root);
-    body->AddComponent<Animator>();
-    GameObject* triggers = t.Add("Triggers", body, {0.f, 0.f, 0.6f});
-    GameObject* closeT = t.Add("CloseTrigger", triggers);
-    auto* sphere = closeT->AddComponent<SphereCollider>();
-    sphere->isTrigger = true;
-    sphere->radius = 0.5f;
-    closeT->AddComponent<EnemyAttackTrigger>();
-    GameObject* shotContainer = t.Add("DistanceContainer", triggers);
-    GameObject* shot = t.Add("DistanceTrigger", shotContainer);
-    t.Box(shot, glm::vec3(0.5f), true);
-    shot->AddComponent<EnemyAttackTrigger>();
-    GameObject* ui = t.Add("UI", root, {0.f, 1.5f, 0.f});
-    auto* slider = t.Add("HPBar", ui)->AddComponent<Slider>();
-    e->enemiesStorageSO.Set(&enemies);
-    e->dependencyContainerSO.Set(&rig.container);
-    e->enemyType = EnemyType::CloseCombatOne;
-    e->enemyBody.Set(&body->transform());
-    e->characterController.Set(cc);
-    e->currentState.Set(&idle);
-    e->remainState.Set(&remain);
-    e->triggersContainer.Set(&triggers->transform());
-    e->distanceTriggerContainer.Set(&shotContainer->transform());
-    e->distanceTrigger.Set(&shot->transform());
-    e->closeTrigger.Set(&closeT->transform());
-    e->enemyUI.Set(&ui->transform());
-    e->enemyHPSlider.Set(slider);
+    MakeEnemyTemplate(t, EnemyType::CloseCombatOne, false, enemies, rig.container, machine, container,
+                      floorPos + glm::vec3(0.f, 1.1f, 0.f));
   }
 };
 
