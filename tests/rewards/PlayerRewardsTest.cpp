@@ -6,6 +6,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiInput.h"
 #include "rewards/MutagenBoxController.h"
+#include "support/PlayerLayout.h"
 
 namespace {
 
@@ -68,21 +69,12 @@ class PlayerRewardsTest : public RewardsTest {
     root->SetActive(true);
     return pc;
   }
-  void SpawnJoystick() {
-    GameObject* g = scene().CreateGameObject("Joystick");
-    g->AddComponent<RectTransform>();
-    auto* j = g->AddComponent<Joystick>();
-    j->stickDeadZone = 0.f;
-    container.Joystick.Set(j);
-  }
+  void SpawnJoystick() { MakeScriptedJoystick(scene(), container); }
   void Stick(glm::vec2 v) { UiInput::Current()->SetGamepadStick(v); }
 
   // A started level with the given hero, as the mutation and the level build leave it.
   void PlayLevel(PlayerController* pc, HeroType hero) {
-    storage.ConcretePlayer().SetNextHero(hero);
-    pc->LoadPlayerSkin();
-    GameManager::LevelPrepareAction.Raise();
-    GameManager::LevelStartAction.Raise();
+    StartLevelAs(storage, *pc, hero);
     w.Advance(0.8f);  // falls its two units and settles
   }
   static std::string ModelName(const PlayerController& pc) {
