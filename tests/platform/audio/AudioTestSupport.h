@@ -1,16 +1,29 @@
-// Shared bits of the audio tests: OpenAL's null driver unless told otherwise, log capture, tones, temp dirs.
+// Shared bits of the audio tests: OpenAL's null driver unless told otherwise, log capture, tones, temp dirs,
+// and a child process whose output OpenAL's wave writer captures.
 #pragma once
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <vector>
+#include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Log.h"
+
+extern char** environ;
 
 namespace audiotest {
 
@@ -65,5 +78,54 @@ struct TempDir {
   }
   std::string operator/(const std::string& name) const { return (path / name).string(); }
 };
+
+// OpenAL picks its backend once per process and the test executables run on the null driver, so what is
+// really mixed is captured in a child: this executable again, filtered to one test, with the wave writer
+// chosen through its environment and writing `dir`/capture.wav (stereo 16-bit at 22050 Hz). The child finds
+// `dir` in the variable childVar (its test skips when that is unset). Fails unless the child passes.
+inline ::testing::AssertionResult RunWaveChild(const std::string& test, const TempDir& dir, const char* childVar) {
+  const std::string conf = dir / "alsoft.conf";
+  std::ofstream(conf) << "[general]\nchannels = stereo\nsample-type = int16\nfrequency = 22050\n"
+                      << "[wave]\nfile = " << (dir / "capture.wav") << "\n";
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "ALSOFT_", 7) != 0 && std::strncmp(*e, childVar, std::strlen(childVar)) != 0)
+      env.emplace_back(*e);
+  env.push_back("ALSOFT_DRIVERS=wave");
+  env.push_back("ALSOFT_CONF=" + conf);
+  env.push_back(std::string(childVar) + "=" + dir.path.string());
+  std::vector<char*> envp;
+  for (std::string& s : env) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::string exe = "/proc/self/exe", filter = "--gtest_filter=" + test;
+  char* argv[] = {exe.data(), filter.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+    return ::testing::AssertionFailure() << "the child could not be started";
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return ::testing::AssertionFailure() << "the child was lost";
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return ::testing::AssertionFailure() << "the child failed; its output is above";
+  return ::testing::AssertionSuccess();
+}
+
+// The child's capture, decoded.
+inline std::unique_ptr<AudioClip> ReadCapture(const TempDir& dir, std::string& error) {
+  std::ifstream f(dir / "capture.wav", std::ios::binary);
+  std::stringstream bytes;
+  bytes << f.rdbuf();
+  return AudioClip::Decode("capture.wav", bytes.str(), error);
+}
+
+// Waits until the device has mixed up to `until` (seconds of its own mix clock, which advances with the
+// captured file however loaded the machine is); gives up, false, after 20 s of wall time.
+inline bool MixUntil(AudioDevice& dev, double until) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (dev.mixedSeconds() < until) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
 
 }  // namespace audiotest

@@ -1,10 +1,12 @@
-// Clips read from files give their samples up once OpenAL holds them and read them again for a later device;
-// a file gone or changed by then leaves the clip silent with one line saying why; clips made in memory keep
-// their samples, and without an upload nothing is given up.
+// Clips read from files give their samples up once OpenAL holds them and read them again for a later device
+// (what that device mixes is the file's sound); a file gone or changed by then leaves the clip silent with
+// one line saying why; clips made in memory keep their samples, and without an upload nothing is given up.
 #include <gtest/gtest.h>
 
 #include <AL/al.h>
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +20,7 @@
 #include "platform/audio/WavFile.h"
 
 using audiotest::LogCapture;
+using audiotest::MixUntil;
 using audiotest::TempDir;
 namespace fs = std::filesystem;
 
@@ -274,4 +277,101 @@ TEST(AudioClipReread, InMemoryClipsKeepTheirSamplesAndNothingIsFreedWithoutAnUpl
     EXPECT_EQ(clip->pcm().size(), 6000u);
     EXPECT_TRUE(s->isPlaying());
   }
+}
+
+namespace {
+constexpr const char* kCaptureChildVar = "GAME_REREAD_CHILD_DIR";
+constexpr float kNoiseSeconds = 0.4f;
+
+// Independent noise on the two channels, at the capture's rate: any other data, a swap of the channels or a
+// shift shows in a correlation with what was mixed.
+void WriteNoise(const fs::path& path) {
+  std::vector<float> s;
+  uint32_t x = 12345;
+  for (int i = 0; i < static_cast<int>(kNoiseSeconds * 22050) * 2; ++i) {
+    x = x * 1664525u + 1013904223u;
+    s.push_back(static_cast<float>(x >> 8) / static_cast<float>(1u << 24) - 0.5f);
+  }
+  fs::create_directories(path.parent_path());
+  std::string error;
+  ASSERT_TRUE(WavFile::Write(path.string(), s, 2, 22050, error)) << error;
+}
+}  // namespace
+
+// The child's half: plays the clip on a first device (which takes its samples), then on a second one whose
+// mix is captured, and writes the mix-clock time of that Play beside the capture.
+TEST(AudioRereadChild, PlaysAFileClipOnASecondDevice) {
+  const char* dir = std::getenv(kCaptureChildVar);
+  if (!dir) GTEST_SKIP() << "runs only inside AudioClipReread.TheNextDeviceMixesTheFilesSound's child process";
+  World world;
+  AudioDevice* dev = world.AddService(std::make_unique<AudioDevice>());
+  ASSERT_TRUE(dev->Init()) << "the wave writer did not open: " << dev->deviceName();
+  ASSERT_GE(dev->mixedSeconds(), 0.0) << "needs ALC_SOFT_device_clock";
+  AssetDatabase db(std::string(dir) + "/assets");
+  AudioClip* clip = db.Load<AudioClip>("sounds/Noise.wav");
+  ASSERT_NE(clip, nullptr);
+  AudioSource* src = world.scene().CreateGameObject("speaker")->AddComponent<AudioSource>();
+  src->SetClip(clip);
+  src->Play();
+  ASSERT_NE(src->boundBuffer(), 0u);
+  src->Stop();
+  ASSERT_EQ(clip->pcm().capacity(), 0u);
+  dev->Shutdown();
+
+  ASSERT_TRUE(dev->Init());  // the wave writer starts its file again
+  ASSERT_TRUE(MixUntil(*dev, dev->mixedSeconds() + 0.1));
+  const double played = dev->mixedSeconds();
+  src->Play();
+  ASSERT_NE(src->boundBuffer(), 0u);
+  EXPECT_EQ(clip->pcm().capacity(), 0u);
+  ASSERT_TRUE(MixUntil(*dev, played + clip->length() + 0.3));
+  dev->Shutdown();
+  std::ofstream(std::string(dir) + "/played.txt") << played;
+}
+
+TEST(AudioClipReread, TheNextDeviceMixesTheFilesSound) {
+  TempDir dir("reread-wave");
+  WriteNoise(dir.path / "assets/sounds/Noise.wav");
+  std::string error;
+  std::ifstream in(dir / "assets/sounds/Noise.wav", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::unique_ptr<AudioClip> file = AudioClip::Decode("Noise.wav", bytes, error);
+  ASSERT_NE(file, nullptr) << error;
+  ASSERT_TRUE(audiotest::RunWaveChild("AudioRereadChild.PlaysAFileClipOnASecondDevice", dir, kCaptureChildVar));
+
+  double played = -1;
+  std::ifstream(dir / "played.txt") >> played;
+  ASSERT_GE(played, 0.0);
+  std::unique_ptr<AudioClip> mix = audiotest::ReadCapture(dir, error);
+  ASSERT_NE(mix, nullptr) << error;
+  ASSERT_EQ(mix->channels(), 2);
+  ASSERT_EQ(mix->frequency(), 22050);
+  const std::vector<int16_t>& a = file->pcm();
+  const std::vector<int16_t>& m = mix->pcm();
+  const size_t n = file->frames();
+  ASSERT_GE(mix->frames(), static_cast<size_t>(played * 22050) + n) << "the capture holds the whole clip";
+
+  // Correlation of the file's channel `from` with the mix's channel `to`, the mix shifted by `at` frames.
+  auto correlation = [&](size_t at, int from, int to) {
+    double xy = 0, xx = 0, yy = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const double x = a[i * 2 + from], y = m[(at + i) * 2 + to];
+      xy += x * y;
+      xx += x * x;
+      yy += y * y;
+    }
+    return xx > 0 && yy > 0 ? xy / std::sqrt(xx * yy) : 0.0;
+  };
+  // A change reaches the mix at the writer's next update, some tens of ms after Play.
+  size_t best = 0;
+  double bestC = -1;
+  const size_t from = static_cast<size_t>(std::max(0.0, played - 0.02) * 22050);
+  const size_t to = std::min(mix->frames() - n, static_cast<size_t>((played + 0.2) * 22050));
+  for (size_t at = from; at <= to; ++at) {
+    const double c = correlation(at, 0, 0);
+    if (c > bestC) bestC = c, best = at;
+  }
+  EXPECT_GT(bestC, 0.99) << "the left channel is the file's, " << (double(best) / 22050 - played) << " s after Play";
+  EXPECT_GT(correlation(best, 1, 1), 0.99) << "and so is the right";
+  EXPECT_LT(std::fabs(correlation(best, 1, 0)), 0.3) << "each where it belongs";
 }

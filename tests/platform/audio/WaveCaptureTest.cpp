@@ -7,38 +7,20 @@
 // and the clock advance together however the machine is loaded.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <chrono>
 #include <cmath>
-#include <cstring>
 #include <fstream>
-#include <sstream>
-#include <thread>
 
 #include "AudioTestSupport.h"
 #include "platform/app/World.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
 
-extern char** environ;
-
+using audiotest::MixUntil;
 using audiotest::TempDir;
 
 namespace {
 constexpr const char* kChildDirVar = "GAME_WAVE_CHILD_DIR";
 constexpr double kLead = 0.2, kPlay = 0.5, kTail = 0.4;  // seconds of mix: before play, playing, after stop
-
-// Waits until the device has mixed up to `until`; gives up (failing) after 20 s of wall time.
-bool MixUntil(AudioDevice& dev, double until) {
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (dev.mixedSeconds() < until) {
-    if (std::chrono::steady_clock::now() > giveUp) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
 }  // namespace
 
 // The child's half: plays, stops, and writes the mix-clock times of both beside the capture.
@@ -73,37 +55,13 @@ TEST(AudioWaveChild, PlaysALoopThenStops) {
 
 TEST(AudioWaveCapture, SoundWhereItPlayedSilenceWhereItStopped) {
   TempDir dir("audio-wave");
-  const std::string capture = dir / "capture.wav", conf = dir / "alsoft.conf";
-  std::ofstream(conf) << "[general]\nchannels = stereo\nsample-type = int16\nfrequency = 22050\n"
-                      << "[wave]\nfile = " << capture << "\n";
-
-  // The child: this executable, only the child test, with the wave writer chosen through its environment.
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "ALSOFT_", 7) != 0 && std::strncmp(*e, kChildDirVar, std::strlen(kChildDirVar)) != 0)
-      env.emplace_back(*e);
-  env.push_back("ALSOFT_DRIVERS=wave");
-  env.push_back("ALSOFT_CONF=" + conf);
-  env.push_back(std::string(kChildDirVar) + "=" + dir.path.string());
-  std::vector<char*> envp;
-  for (std::string& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::string exe = "/proc/self/exe", filter = "--gtest_filter=AudioWaveChild.PlaysALoopThenStops";
-  char* argv[] = {exe.data(), filter.data(), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed; its output is above";
+  ASSERT_TRUE(audiotest::RunWaveChild("AudioWaveChild.PlaysALoopThenStops", dir, kChildDirVar));
 
   double start = 0, played = 0, stopped = 0, end = 0;
   std::ifstream(dir / "times.txt") >> start >> played >> stopped >> end;
   ASSERT_GT(end, stopped);
-  std::ifstream f(capture, std::ios::binary);
-  std::stringstream bytes;
-  bytes << f.rdbuf();
   std::string error;
-  std::unique_ptr<AudioClip> wav = AudioClip::Decode("capture.wav", bytes.str(), error);
+  std::unique_ptr<AudioClip> wav = audiotest::ReadCapture(dir, error);
   ASSERT_NE(wav, nullptr) << error;
   ASSERT_EQ(wav->frequency(), 22050);
   const int ch = wav->channels();
