@@ -32,7 +32,8 @@ struct SceneDriverOptions {
   Renderer* renderer = nullptr;
   int width = 1080, height = 1920;  // the screen, in pixels
   SafeInsets insets;                // notch and home-bar edges of that screen
-  // Preference entries present before the scene loads (the profile text under its key, settings...).
+  // Preference entries present before the scene loads (the profile text under its key, settings...);
+  // with a data folder they are written into its file as well.
   std::map<std::string, std::string> prefs;
   // A data folder: the preferences live in its file-backed store (what the next start on that folder
   // reads) and the log is copied there, as the game binary keeps them. Empty: preferences in memory
