@@ -23,8 +23,8 @@ std::string& CurrentFolder() {
   return folder;
 }
 
-// The baked file's comment: what ReadBaked compares against "patch " + the digest it is given.
-std::string Stamp(std::string_view patchText) { return "patch " + BakedSounds::Digest(patchText); }
+// The comment a baked file carries: the digest of the patch text it was rendered from.
+std::string StampFor(std::string_view digest) { return "patch " + std::string(digest); }
 }  // namespace
 
 namespace BakedSounds {
@@ -60,7 +60,7 @@ bool Bake(std::string_view patchText, const std::string& wavPath, std::vector<st
   const std::filesystem::path parent = std::filesystem::path(wavPath).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
   std::string error;
-  if (!WavFile::Write(wavPath, samples, 1, patch.sampleRate, error, Stamp(patchText))) {
+  if (!WavFile::Write(wavPath, samples, 1, patch.sampleRate, error, StampFor(Digest(patchText)))) {
     errors.push_back(wavPath + ": " + error);
     return false;
   }
@@ -82,7 +82,7 @@ bool ReadBaked(const std::string& wav, std::string_view digest, std::vector<int1
     return false;
   }
   const char* stamp = sf_get_string(sf, SF_STR_COMMENT);
-  if (!stamp || "patch " + std::string(digest) != stamp) {
+  if (!stamp || StampFor(digest) != stamp) {
     sf_close(sf);
     why = "the baked WAV " + wav + " is older than the patch (it was baked from other text)";
     return false;
