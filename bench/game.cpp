@@ -137,6 +137,7 @@ struct ChildRun {
   uint64_t frameEndAllocs = 0;
   int64_t deadlineNs = 0;
   bool timedOut = false;
+  bool startupOnly = false;  // stop at the first interactive frame of the main panel
 
   std::function<void(World&, const CommandLine&, std::function<void(const InputEvent&)>)> botStarted;
   std::function<bool(World&)> botFrame;
@@ -233,6 +234,7 @@ struct ChildRun {
       }
     }
     frames.push_back(f);
+    if (startupOnly && menuNs != 0) return false;
 
     const int64_t botStart = MonoNs();
     bool go = botFrame ? botFrame(w) : true;
@@ -353,6 +355,7 @@ int RunChild(int argc, char** argv) {
     else if (k == "--warmup-levels") warmupLevels = std::stoi(v);
     else if (k == "--spawned-ns") run.spawnedNs = std::stoll(v);
     else if (k == "--max-minutes") maxMinutes = std::stod(v);
+    else if (k == "--startup-only") run.startupOnly = v == "1";
   }
   if (!dataDir.empty()) {
     std::error_code ec;
@@ -564,6 +567,9 @@ std::string Tail(const std::string& path, int lines) {
 struct ModeResult {
   std::string mode;
   Figures f;
+  // Start-up again in processes that stop at the main panel: one run's wall clock is at the mercy of
+  // whatever else the machine does in that second.
+  std::vector<double> startupWallMs, startupCpuMs;
   std::vector<std::string> preps;
   double peakMb = 0;
   int rc = -1;
@@ -598,6 +604,7 @@ int RunParent(int argc, char** argv) {
   int levels = 3, warmup = 1;
   std::string modesArg = "simulate,offscreen", csvDir;
   double maxMinutes = 30;
+  int startupRuns = 5;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -607,10 +614,11 @@ int RunParent(int argc, char** argv) {
     else if (a == "--modes") modesArg = next();
     else if (a == "--frames-csv") csvDir = next();
     else if (a == "--max-minutes") maxMinutes = std::stod(next());
+    else if (a == "--startup-runs") startupRuns = std::max(0, std::stoi(next()));
     else {
       std::fprintf(stderr,
                    "usage: bench_game [--seed S] [--levels N] [--warmup-levels W] [--modes simulate,offscreen]\n"
-                   "                  [--frames-csv DIR] [--max-minutes M]\n");
+                   "                  [--frames-csv DIR] [--max-minutes M] [--startup-runs N]\n");
       return 2;
     }
   }
@@ -669,6 +677,26 @@ int RunParent(int argc, char** argv) {
     if (!r.ok) {
       allRan = false;
       std::printf("bench_game: the %s run failed; the end of its log (%s):\n%s", mode.c_str(), log.c_str(), Tail(log, 15).c_str());
+    }
+    for (int k = 0; k < startupRuns && r.ok; ++k) {
+      const fs::path startDir = work / (mode + "-start-data");
+      fs::remove_all(startDir);
+      fs::create_directories(startDir);
+      const std::string startOut = (work / (mode + "-start.txt")).string();
+      std::vector<std::string> a = {self, "--child", "--mode", mode, "--out", startOut, "--data-dir", startDir.string(),
+                                    "--seed", std::to_string(seed), "--levels", std::to_string(levels),
+                                    "--warmup-levels", std::to_string(warmup), "--max-minutes", std::to_string(maxMinutes),
+                                    "--startup-only", "1", "--spawned-ns"};
+      a.push_back(std::to_string(MonoNs()));
+      std::vector<std::string> unused;
+      const int rc = Spawn(a, (work / (mode + "-start.log")).string(), false);
+      const Figures sf = ReadFigures(startOut, unused);
+      if (rc != 0 || Get(sf, "startupMs") < 0) {
+        std::printf("bench_game: a %s start-up run failed (exit %d)\n", mode.c_str(), rc);
+        break;
+      }
+      r.startupWallMs.push_back(Get(sf, "startupMs"));
+      r.startupCpuMs.push_back(Get(sf, "startupCpuMs"));
     }
     std::fflush(stdout);
     results.push_back(std::move(r));
@@ -791,11 +819,31 @@ int RunParent(int argc, char** argv) {
     Row("  the same, wall", sim ? cell(S, "prep") : "-", off ? cell(O, "prep") : "-", "", "");
   }
   {
-    const bool m = Get(S, "startupCpuMs") >= 0 || Get(O, "startupCpuMs") >= 0;
-    const bool ok = (!sim || Get(S, "startupCpuMs") <= kStartupMs) && (!off || Get(O, "startupCpuMs") <= kStartupMs);
-    Row("start-up to main panel, CPU (no promo fill)", sim ? count(S, "startupCpuMs", "%.1f") : "-",
-        off ? count(O, "startupCpuMs", "%.1f") : "-", "<= 300", check(m, ok));
-    Row("  the same, wall", sim ? count(S, "startupMs", "%.1f") : "-", off ? count(O, "startupMs", "%.1f") : "-", "", "");
+    // Judged on the wall clock, what a player waits: the median over the main run and the start-up runs.
+    auto runs = [](const ModeResult* r, const Figures& f, bool wall) {
+      std::vector<double> v = wall ? r->startupWallMs : r->startupCpuMs;
+      const double main = Get(f, wall ? "startupMs" : "startupCpuMs");
+      if (main >= 0) v.push_back(main);
+      std::sort(v.begin(), v.end());
+      return v;
+    };
+    auto median = [](const std::vector<double>& v) {
+      return v.empty() ? -1.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    auto cell = [&](const ModeResult* r, const Figures& f, bool wall) -> std::string {
+      if (!r) return "-";
+      const std::vector<double> v = runs(r, f, wall);
+      if (v.empty()) return "none";
+      return Fmt("%.0f", median(v)) + Fmt(" (%.0f", v.front()) + Fmt("-%.0f", v.back()) + Fmt(", %.0f)", double(v.size()));
+    };
+    const double medS = sim ? median(runs(sim, S, true)) : -1, medO = off ? median(runs(off, O, true)) : -1;
+    const bool m = medS >= 0 || medO >= 0;
+    const bool ok = (!sim || (medS >= 0 && medS <= kStartupMs)) && (!off || (medO >= 0 && medO <= kStartupMs));
+    std::printf("  start-up to the main panel's first interactive frame (the promo bar's fill left out):\n");
+    Row("  wall, median (min-max, runs)", cell(sim, S, true), cell(off, O, true), "<= 300", check(m, ok));
+    Row("  CPU of all threads, the same runs", cell(sim, S, false), cell(off, O, false), "", "");
+    Row("  the main run, wall / CPU", sim ? count(S, "startupMs", "%.1f") + " / " + count(S, "startupCpuMs", "%.1f") : "-",
+        off ? count(O, "startupMs", "%.1f") + " / " + count(O, "startupCpuMs", "%.1f") : "-", "", "");
     Row("  process start to main()", sim ? count(S, "toMainMs", "%.1f") : "-", off ? count(O, "toMainMs", "%.1f") : "-", "", "");
     Row("  to engine installed", sim ? count(S, "toEngineMs", "%.1f") : "-", off ? count(O, "toEngineMs", "%.1f") : "-", "", "");
     Row("  to scene loaded", sim ? count(S, "toLoadedMs", "%.1f") : "-", off ? count(O, "toLoadedMs", "%.1f") : "-", "", "");
