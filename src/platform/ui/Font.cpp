@@ -1,6 +1,7 @@
-// FreeType loading, SDF glyph rendering and atlas packing (shelves, filled once per glyph).
+// FreeType loading, SDF glyph rendering and atlas packing (shelves, filled once per glyph), from a bake when one fits.
 #include "platform/ui/Font.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -9,6 +10,7 @@
 #include FT_MODULE_H
 
 #include "platform/assets/AssetDatabase.h"
+#include "platform/ui/BakedFont.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -66,6 +68,12 @@ Font* Font::Get(const std::string& path) {
   return raw;
 }
 
+std::unique_ptr<Font> Font::Open(const std::string& path) {
+  std::unique_ptr<Font> f(new Font());
+  f->Load(ResolveFont(path.empty() ? DefaultPath() : path));
+  return f;
+}
+
 Font::~Font() {
   if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
 }
@@ -93,7 +101,46 @@ bool Font::Load(const std::string& path) {
   ascender_ = static_cast<float>(face->size->metrics.ascender) / 64.f;
   descender_ = static_cast<float>(face->size->metrics.descender) / 64.f;
   lineHeight_ = static_cast<float>(face->size->metrics.height) / 64.f;
+  LoadBake();
   return true;
+}
+
+void Font::LoadBake() {
+  const std::string bake = BakedFont::PathFor(path_);
+  if (bake.empty()) return;  // bakes turned off on purpose (the baker): nothing to say
+  std::string why;
+  uint64_t digest = 0;
+  BakedFont::Contents c;
+  if (!BakedFont::Digest(path_, digest, why) || !BakedFont::Read(bake, digest, c, why)) {
+    Log::Write("UI: %s: %s; rendering glyphs at run time instead (slower start-up); build the bake_fonts target "
+               "to bake it again", path_.c_str(), why.c_str());
+    return;
+  }
+  std::copy(c.pixels.begin(), c.pixels.end(), atlas_.pixels.begin());
+  for (const auto& [cp, g] : c.glyphs) glyphs_[cp] = g;
+  penX_ = c.penX;
+  penY_ = c.penY;
+  shelfHeight_ = c.shelfHeight;
+  bakedGlyphs_ = static_cast<int>(c.glyphs.size());
+  atlas_.MarkChanged();
+}
+
+bool Font::SaveBake(const std::string& bakePath, std::string& error) const {
+  if (!face_) {
+    error = "the font " + path_ + " did not load";
+    return false;
+  }
+  BakedFont::Contents c;
+  if (!BakedFont::Digest(path_, c.digest, error)) return false;
+  // Sorted by code point, so the same font always bakes the same bytes.
+  c.glyphs.assign(glyphs_.begin(), glyphs_.end());
+  std::sort(c.glyphs.begin(), c.glyphs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  c.penX = penX_;
+  c.penY = penY_;
+  c.shelfHeight = shelfHeight_;
+  c.rows = std::min(penY_ + shelfHeight_, kAtlasSize);
+  c.pixels.assign(atlas_.pixels.begin(), atlas_.pixels.begin() + static_cast<ptrdiff_t>(c.rows) * kAtlasSize);
+  return BakedFont::Write(bakePath, c, error);
 }
 
 const Font::Glyph* Font::GetGlyph(uint32_t cp) {

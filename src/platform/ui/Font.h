@@ -1,4 +1,8 @@
 // A font face rendered by FreeType into signed-distance glyphs on one atlas, so text stays sharp at any scale.
+//
+// Rendering a glyph's distance field costs milliseconds, so the build bakes the glyphs the game's texts use
+// (BakedFont.h) and Load starts from that bake when it was made from this very font file; glyphs beyond it
+// are still rendered on first use and packed after the baked ones.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -31,6 +35,9 @@ class Font {
   // DejaVu Sans Bold from the system fonts, or the path set here (the build's copy of the game font).
   static const std::string& DefaultPath();
   static void SetDefaultPath(std::string path);
+  // A font of the caller's own, outside the shared set (the baker, tests comparing a bake with rendering);
+  // it reads the bake folder as it is at this call. Never null; check valid().
+  static std::unique_ptr<Font> Open(const std::string& path);
 
   ~Font();
   bool valid() const { return face_ != nullptr; }
@@ -42,11 +49,18 @@ class Font {
   float lineHeight() const { return lineHeight_; }
   UiTexture* texture() { return &atlas_; }
   const std::string& path() const { return path_; }
+  // How many glyphs came from the bake (0 when the font rendered every glyph itself).
+  int bakedGlyphs() const { return bakedGlyphs_; }
+  // Writes every glyph rendered so far, the atlas rows they fill and the packing state to a bake file for
+  // this font. False, with the reason in `error`, when the font did not load or the file cannot be written.
+  bool SaveBake(const std::string& bakePath, std::string& error) const;
 
  private:
   Font() = default;
   bool Load(const std::string& path);
   const Glyph* Render(uint32_t codepoint);
+  // Fills the glyphs and the atlas from the bake for this font, or says why it cannot (once).
+  void LoadBake();
 
   std::string path_;
   void* face_ = nullptr;  // FT_Face, kept out of the header
@@ -55,5 +69,6 @@ class Font {
   UiTexture atlas_;
   int penX_ = 1, penY_ = 1, shelfHeight_ = 0;
   bool full_ = false;
+  int bakedGlyphs_ = 0;
   std::unordered_map<uint32_t, Glyph> glyphs_;
 };
