@@ -102,6 +102,14 @@ std::string OnDisk(const std::string& path) {
 // The loaders record which file the samples came from and how they were made from it, so the clip can
 // give them up once OpenAL holds them and make them the same way again for a later device.
 struct AudioClip::Loaders {
+  // A world whose audio runs silent (muted, or no output could be opened) uploads nothing, so the clip holds
+  // nothing there either; should the output open later, the first upload reads the samples again.
+  static std::unique_ptr<Asset> Settle(std::unique_ptr<AudioClip> clip) {
+    const AudioDevice* dev = AudioDevice::Current();
+    if (dev && !dev->hasAl()) std::vector<int16_t>().swap(clip->pcm_);
+    return clip;
+  }
+
   static std::unique_ptr<Asset> SoundFile(const std::string& path, LoadContext& ctx) {
     std::string bytes;
     if (!ctx.ReadBytes(bytes)) return nullptr;
@@ -113,7 +121,7 @@ struct AudioClip::Loaders {
     }
     clip->reread_ = Reread::SoundFile;
     clip->sourceFile_ = OnDisk(ctx.fullPath);
-    return clip;
+    return Settle(std::move(clip));
   }
 
   static std::unique_ptr<Asset> PatchFile(const std::string& path, LoadContext& ctx) {
@@ -125,7 +133,7 @@ struct AudioClip::Loaders {
       baked->reread_ = Reread::BakedPatch;
       baked->sourceFile_ = OnDisk(BakedSounds::WavPathFor(path));
       baked->patchDigest_ = BakedSounds::Digest(text);
-      return baked;
+      return Settle(std::move(baked));
     }
     SoundPatch patch;
     std::vector<std::string> errors;
@@ -140,7 +148,7 @@ struct AudioClip::Loaders {
     clip->reread_ = Reread::SynthesisedPatch;
     clip->sourceFile_ = OnDisk(ctx.fullPath);
     clip->patchDigest_ = BakedSounds::Digest(text);
-    return clip;
+    return Settle(std::move(clip));
   }
 
   static const bool registered;

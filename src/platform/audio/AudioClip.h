@@ -36,7 +36,8 @@ class AudioClip : public Asset {
   float length() const { return sampleRate_ ? static_cast<float>(frames_) / static_cast<float>(sampleRate_) : 0.f; }
   // The samples held in memory now (tests read them; playback goes through AlBuffer). A clip made in memory
   // holds all of them for its whole life; a clip the asset loaders read from a file holds them until an
-  // upload to OpenAL succeeds and is empty from then on (OpenAL holds the only copy).
+  // upload to OpenAL succeeds and is empty from then on (OpenAL holds the only copy), and holds none at all
+  // when it is loaded while the audio device runs silent (muted or without output).
   const std::vector<int16_t>& pcm() const { return pcm_; }
   // Whether this clip frees its samples once uploaded and reads them again from its file for a later device.
   bool rereadable() const { return reread_ != Reread::None; }

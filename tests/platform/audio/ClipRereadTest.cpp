@@ -1,6 +1,6 @@
 // Clips read from files give their samples up once OpenAL holds them and read them again for a later device
 // (what that device mixes is the file's sound); a file gone or changed by then leaves the clip silent with
-// one line saying why; clips made in memory keep their samples, and without an upload nothing is given up.
+// one line saying why; clips made in memory keep their samples, and a world whose audio runs silent holds none.
 #include <gtest/gtest.h>
 
 #include <AL/al.h>
@@ -235,7 +235,7 @@ TEST(AudioClipReread, AFileGoneOrChangedBeforeTheNextDeviceLeavesTheClipSilentAn
   }
 }
 
-TEST(AudioClipReread, InMemoryClipsKeepTheirSamplesAndNothingIsFreedWithoutAnUpload) {
+TEST(AudioClipReread, InMemoryClipsKeepTheirSamplesAndASilentWorldHoldsNone) {
   LogCapture quiet;
   // Made in memory: nothing to read back from, so the samples stay through every upload.
   {
@@ -252,21 +252,29 @@ TEST(AudioClipReread, InMemoryClipsKeepTheirSamplesAndNothingIsFreedWithoutAnUpl
     EXPECT_EQ(tone->pcm(), made);
     EXPECT_TRUE(tone->EnsureSamples());
   }
-  // A file clip where no upload can happen (muted, no device, no audio service) holds its samples.
+  // A file clip loaded where no upload can happen: a silent device (muted, or no output) will upload
+  // nothing, so it holds nothing, and reads its samples when an output opens; with no audio service at all
+  // nothing says an upload will not come, so it holds them.
   TempDir assets("reread-assets");
   WriteWav(assets.path / "sounds/Step.wav", 3000, 2, 16000);
   struct Case {
     const char* name;
     bool addDevice;
     AudioDeviceOptions options;
+    bool held;
   };
   AudioDeviceOptions muted, missing;
   muted.mute = true;
   missing.deviceName = "no such sound card";
-  for (const Case& c : {Case{"muted", true, muted}, Case{"no device", true, missing}, Case{"no service", false, {}}}) {
+  for (const Case& c : {Case{"muted", true, muted, false}, Case{"no device", true, missing, false},
+                        Case{"no service", false, {}, true}}) {
     SCOPED_TRACE(c.name);
     World world;
-    if (c.addDevice) world.AddService(std::make_unique<AudioDevice>())->Init(c.options);
+    AudioDevice* dev = nullptr;
+    if (c.addDevice) {
+      dev = world.AddService(std::make_unique<AudioDevice>());
+      dev->Init(c.options);
+    }
     AssetDatabase db(assets.path.string());
     AudioClip* clip = db.Load<AudioClip>("sounds/Step.wav");
     ASSERT_NE(clip, nullptr);
@@ -274,8 +282,18 @@ TEST(AudioClipReread, InMemoryClipsKeepTheirSamplesAndNothingIsFreedWithoutAnUpl
     s->SetClip(clip);
     s->Play();
     EXPECT_EQ(clip->AlBuffer(), 0u);
-    EXPECT_EQ(clip->pcm().size(), 6000u);
+    EXPECT_EQ(clip->pcm().size(), c.held ? 6000u : 0u);
+    EXPECT_EQ(clip->frames(), 3000u) << "its length is known all the same";
     EXPECT_TRUE(s->isPlaying());
+    if (!dev) continue;
+    // The output opens after all: the clip reads its samples and uploads them like any other.
+    dev->Shutdown();
+    dev->Init();
+    ASSERT_TRUE(dev->hasAl()) << "OpenAL's null device opens anywhere";
+    const uint32_t b = clip->AlBuffer();
+    ASSERT_NE(b, 0u);
+    EXPECT_EQ(ShapeOf(b), ShapeOf(*clip));
+    EXPECT_EQ(clip->pcm().capacity(), 0u);
   }
 }
 
