@@ -193,6 +193,9 @@ struct Unfit {
   const char* why;
 };
 
+// Cases print by name, not as bytes.
+void PrintTo(const Unfit& u, std::ostream* os) { *os << u.name; }
+
 void Patch32(std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); }
 
 class UnfitBake : public ::testing::TestWithParam<Unfit> {};
