@@ -28,7 +28,6 @@ std::shared_ptr<UiTexture> UiTexture::LoadFile(const std::string& path) {
   t->width = w;
   t->height = h;
   t->channels = 4;
-  t->pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
   t->fromFile = true;
   stbi_image_free(data);
   return t;

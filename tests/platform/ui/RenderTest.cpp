@@ -261,8 +261,9 @@ TEST_F(UiRenderTest, TestCanvasLooksRight) {
   ui.Detach();
 }
 
-// An image read from a file is uploaded once per GL context and its CPU copy dropped (it is never changed
-// again); a later context, or a changed version, reads the file again instead of drawing blank.
+// An image read from a file holds no pixels until its first upload reads them, is uploaded once per GL
+// context and its CPU copy dropped (it is never changed again); a later context, or a changed version,
+// reads the file again instead of drawing blank.
 TEST_F(UiRenderTest, FileTexturesDropTheirPixelsOnceUploadedAndReadTheFileAgainWhenNeeded) {
   const std::string file = OutputPath("file_texture_green.png");
   std::vector<uint8_t> green(16 * 16 * 4);
@@ -276,7 +277,8 @@ TEST_F(UiRenderTest, FileTexturesDropTheirPixelsOnceUploadedAndReadTheFileAgainW
   std::shared_ptr<UiTexture> tex = UiTexture::LoadFile(file);
   ASSERT_EQ(tex->width, 16);
   ASSERT_TRUE(tex->fromFile);
-  ASSERT_EQ(tex->pixels.size(), green.size());
+  ASSERT_EQ(tex->height, 16);
+  EXPECT_EQ(tex->pixels.capacity(), 0u) << "checked at load, read again when first drawn";
 
   UiTestWorld world(kW, kH);
   Image* img = world.Panel("Picture", nullptr, {0.5f, 0.5f}, {0.f, 0.f}, {800.f, 800.f});
