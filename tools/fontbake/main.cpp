@@ -1,12 +1,36 @@
 // tool_fontbake: renders the signed-distance glyphs of the game's characters for one font, through the
 // game's own Font, into a bake file that Font::Load copies instead of rendering at start-up.
 //   tool_fontbake <font.ttf> <out.sdf>
+// A bake already at out.sdf that is newer than this tool, fits the font and holds every character is left
+// alone, so the build runs this on every build: a font or FreeType upgraded in place (file times from the
+// package, older than the bake) is still noticed, and a change to how Font renders (it relinks the tool) bakes again.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "platform/ui/BakedFont.h"
 #include "platform/ui/Font.h"
+
+namespace {
+// The bake at out was made from this font with these settings and holds every character the baker renders.
+bool Current(const std::string& font, const std::string& out) {
+  std::error_code ec, ecTool;
+  const auto baked = std::filesystem::last_write_time(out, ec);
+  const auto tool = std::filesystem::last_write_time("/proc/self/exe", ecTool);
+  if (ec || ecTool || baked < tool) return false;
+  uint64_t digest = 0;
+  std::string why;
+  BakedFont::Contents c;
+  if (!BakedFont::Digest(font, digest, why) || !BakedFont::Read(out, digest, c, why)) return false;
+  std::set<uint32_t> held;
+  for (const auto& [cp, g] : c.glyphs) held.insert(cp);
+  for (uint32_t cp : BakedFont::CodePoints())
+    if (!held.count(cp)) return false;
+  return true;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -14,9 +38,13 @@ int main(int argc, char** argv) {
                          "renders the glyphs of the game's characters into a bake the game loads in their place\n");
     return 2;
   }
+  const auto start = std::chrono::steady_clock::now();
+  if (Current(argv[1], argv[2])) {
+    std::printf("fontbake: %s is current\n", argv[2]);
+    return 0;
+  }
   // The baker renders every glyph itself: an older bake of the same font must not be copied forward.
   BakedFont::SetFolder("");
-  const auto start = std::chrono::steady_clock::now();
   std::unique_ptr<Font> font = Font::Open(argv[1]);
   if (!font->valid()) {
     std::fprintf(stderr, "FONTBAKE: %s did not load as a scalable font; check the path\n", argv[1]);
