@@ -65,7 +65,7 @@ namespace fs = std::filesystem;
 // ---- targets on the reference machine ----
 constexpr double kBattleMedianMs = 0.2, kBattleP99Ms = 1.0, kBattleWorstMs = 4.0;
 constexpr double kLevelPrepMs = 5.0, kStartupMs = 300.0;
-constexpr double kPeakMemMb = 150.0, kBinaryMb = 8.0;
+constexpr double kPeakMemMb = 150.0, kBinaryMb = 8.0;  // MB of 10^6 bytes
 constexpr int kBattleDrawCalls = 60;
 
 int64_t MonoNs() {
@@ -571,7 +571,7 @@ struct ModeResult {
   // whatever else the machine does in that second.
   std::vector<double> startupWallMs, startupCpuMs;
   std::vector<std::string> preps;
-  double peakMb = 0;
+  double peakMb = 0;  // MiB
   int rc = -1;
   bool ok = false;
 };
@@ -862,12 +862,17 @@ int RunParent(int argc, char** argv) {
   }
   {
     const bool m = (sim && sim->peakMb > 0) || (off && off->peakMb > 0);
-    const bool ok = (!sim || sim->peakMb <= kPeakMemMb) && (!off || off->peakMb <= kPeakMemMb);
-    Row("peak resident memory, MiB", sim ? Fmt("%.1f", sim->peakMb) : "-", off ? Fmt("%.1f", off->peakMb) : "-", "<= 150",
-        check(m, ok));
+    // Judged in MB of 10^6 bytes, the stricter reading of the target.
+    auto mb = [](double mib) { return mib * 1024.0 * 1024.0 / 1e6; };
+    const bool ok = (!sim || mb(sim->peakMb) <= kPeakMemMb) && (!off || mb(off->peakMb) <= kPeakMemMb);
+    auto cell = [&](const ModeResult* r) {
+      return r ? Fmt("%.1f", mb(r->peakMb)) + Fmt(" (%.1f MiB)", r->peakMb) : std::string("-");
+    };
+    Row("peak resident memory, MB", cell(sim), cell(off), "<= 150 MB", check(m, ok));
   }
-  Row("stripped game binary, MiB (unstripped)", binMb >= 0 ? Fmt("%.2f", binMb) + Fmt(" (%.1f)", unstrippedMb) : "-", "", "<= 8",
-      check(binMb >= 0, binMb <= kBinaryMb));
+  const double kMiB = 1024.0 * 1024.0 / 1e6;
+  Row("stripped game binary, MB (unstripped)", binMb >= 0 ? Fmt("%.2f", binMb * kMiB) + Fmt(" (%.1f)", unstrippedMb * kMiB) : "-",
+      "", "<= 8 MB", check(binMb >= 0, binMb * kMiB <= kBinaryMb));
   std::printf("  draw calls per frame, median / P99 / worst (main pass; shadow and UI apart):\n");
   {
     auto [a, b] = both("all.draws", "%.0f");
