@@ -7,7 +7,7 @@ PACKAGES=(
   libbullet-dev libopenal-dev libsndfile1-dev libfreetype-dev libstb-dev
   nlohmann-json3-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   fonts-dejavu-core
 )
 missing=()
