@@ -67,8 +67,12 @@ TEST(PlatformStop, ATerminatedGameSavesAndTheNextProcessStartsFromThatTextByteFo
   auto a = savedJson, b = nlohmann::json::parse(stopped);
   const int starts = b.value("playerAllMission", 0) - a.value("playerAllMission", 0);
   EXPECT_TRUE(starts == 0 || starts == 1) << stopped;
-  if (starts == 0) EXPECT_EQ(stopped, saved) << "a process that changed nothing stored another text";
-  if (starts == 1) EXPECT_EQ(b.value("currentHero", 0), a.value("nextHero", -1)) << stopped;
+  if (starts == 0) {
+    EXPECT_EQ(stopped, saved) << "a process that changed nothing stored another text";
+  }
+  if (starts == 1) {
+    EXPECT_EQ(b.value("currentHero", 0), a.value("nextHero", -1)) << stopped;
+  }
   for (const char* changed : {"playerAllMission", "currentHero"}) {
     a.erase(changed);
     b.erase(changed);
