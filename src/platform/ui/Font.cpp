@@ -10,8 +10,8 @@
 #include FT_MODULE_H
 
 #include "platform/assets/AssetDatabase.h"
-#include "platform/ui/BakedFont.h"
 #include "platform/core/Log.h"
+#include "platform/ui/BakedFont.h"
 
 namespace {
 FT_Library Library() {
