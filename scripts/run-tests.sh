@@ -13,8 +13,9 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 
 # The build of the tests (build/ci) differs from the debug preset only in its debugging information (line
-# tables: sanitizer reports keep file, line and inlined frames) and its linker, which cut about a fifth of
-# its compile time and most of its link time.
+# tables: sanitizer reports keep file, line and inlined frames), in the lighter optimisation of the test
+# files themselves (the game and engine code under test keeps -O1) and in its linker: together they take
+# about 40% off its compile time and most of its link time.
 phase "configure"
 cmake --preset ci >/dev/null
 # The readers' fuzz targets: a clang build of their own (libFuzzer with the sanitizers), each fuzzer run
