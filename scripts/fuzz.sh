@@ -12,7 +12,8 @@ dir="${3:-build/fuzz}"
 shift $(( $# < 3 ? $# : 3 ))
 if [ ! -f "$dir/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON -DGAME_FUZZ=ON \
-    -DGAME_BUILD_TESTS=OFF -DGAME_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" >/dev/null
+    -DGAME_BUILD_TESTS=OFF -DGAME_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" \
+    -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only >/dev/null
 fi
 cmake --build "$dir" --target "fuzz_$name"
 work="$dir/fuzz-work/$name"
