@@ -131,7 +131,9 @@ TEST(AudioClipReread, FileClipsFreeTheirSamplesOnceUploadedAndUploadTheSameOnANe
     ASSERT_TRUE(clip->rereadable());
     EXPECT_EQ(clip->channels(), src.channels);
     EXPECT_EQ(clip->frequency(), src.rate);
-    if (src.frames) EXPECT_EQ(clip->frames(), src.frames);
+    if (src.frames) {
+      EXPECT_EQ(clip->frames(), src.frames);
+    }
     const std::vector<int16_t> loaded = clip->pcm();
     ASSERT_EQ(loaded.size(), clip->frames() * static_cast<size_t>(src.channels)) << "held in full until uploaded";
     const float length = clip->length();
