@@ -42,7 +42,7 @@ cmake --build --preset ci -j "$jobs"
 
 phase "tests"
 tests_rc=0
-ctest --test-dir build/ci --output-on-failure -j "$jobs" --timeout 900 || tests_rc=$?
+ctest --test-dir build/ci --output-on-failure -j "$jobs" --timeout 900 2>&1 | tee build/ci/ctest.log || tests_rc=$?
 
 phase "fuzz build (waiting for it)"
 fuzz_build_rc=0
@@ -59,6 +59,8 @@ fuzz_rc=0
 ctest --test-dir build/fuzz -L fuzz --output-on-failure -j "$jobs" || fuzz_rc=$?
 
 phase "done"
+# The game's tests' summary closes the run (the fuzzers' came after it).
+grep -E "tests passed|tests failed" build/ci/ctest.log | tail -n 1 || true
 if [ "$tests_rc" -ne 0 ] || [ "$fuzz_rc" -ne 0 ]; then
   echo "run-tests: FAILED (tests exit $tests_rc, fuzzers exit $fuzz_rc)"
   exit 1
