@@ -115,18 +115,29 @@ const std::vector<Source>& Sources() {
   };
   return sources;
 }
+// A source written into fresh asset and bake folders and loaded in a speaker's world, the log captured.
+// Members in order: the files exist before the database that reads them.
+struct Loaded {
+  TempDir assets{"reread-assets"}, baked{"reread-baked"};
+  FolderGuard folder{baked.path.string()};
+  const Source& source;
+  bool written = (source.write(assets.path), true);
+  LogCapture log;
+  Speaker speaker;
+  AssetDatabase db{assets.path.string()};
+  AudioClip* clip = db.Load<AudioClip>(source.path);
+
+  explicit Loaded(const Source& s) : source(s) {}
+};
 }  // namespace
 
 TEST(AudioClipReread, FileClipsFreeTheirSamplesOnceUploadedAndUploadTheSameOnANewDevice) {
   for (const Source& src : Sources()) {
     SCOPED_TRACE(src.name);
-    TempDir assets("reread-assets"), baked("reread-baked");
-    FolderGuard folder(baked.path.string());
-    src.write(assets.path);
-    LogCapture quiet;
-    Speaker speaker;
-    AssetDatabase db(assets.path.string());
-    AudioClip* clip = db.Load<AudioClip>(src.path);
+    Loaded files(src);
+    Speaker& speaker = files.speaker;
+    LogCapture& quiet = files.log;
+    AudioClip* clip = files.clip;
     ASSERT_NE(clip, nullptr);
     ASSERT_TRUE(clip->rereadable());
     EXPECT_EQ(clip->channels(), src.channels);
@@ -201,19 +212,16 @@ TEST(AudioClipReread, AFileGoneOrChangedBeforeTheNextDeviceLeavesTheClipSilentAn
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Source& src = Sources()[c.source];
-    TempDir assets("reread-assets"), baked("reread-baked");
-    FolderGuard folder(baked.path.string());
-    src.write(assets.path);
-    LogCapture log;
-    Speaker speaker;
-    AssetDatabase db(assets.path.string());
-    AudioClip* clip = db.Load<AudioClip>(src.path);
+    Loaded files(src);
+    Speaker& speaker = files.speaker;
+    LogCapture& log = files.log;
+    AudioClip* clip = files.clip;
     ASSERT_NE(clip, nullptr);
     ASSERT_NE(speaker.Play(clip), 0u);
     const float length = clip->length();
     const std::string prefix = "AUDIO: " + std::string(src.path) + ": its samples could not be read again";
 
-    c.spoil(assets.path);
+    c.spoil(files.assets.path);
     speaker.Reopen();
     EXPECT_EQ(speaker.Play(clip), 0u) << "silent on the new device";
     EXPECT_FALSE(clip->EnsureSamples());
