@@ -189,7 +189,15 @@ float EnemyController::ToPlayerAngle() const {
   const Transform* p = playerTransform.Get();
   const Transform* body = enemyBody.Get();
   if (!p || !body) return 180.f;
-  return Math::Angle(body->forward(), p->position() - transform().position());
+  // On the ground plane, as the turn itself is: the body only ever turns about the up axis, so a player
+  // standing higher or lower (on a tilted bridge) would otherwise never count as faced.
+  glm::vec3 forward = body->forward();
+  glm::vec3 toPlayer = p->position() - transform().position();
+  forward.y = 0.f;
+  toPlayer.y = 0.f;
+  // Straight above or below: no direction to face, so any facing counts.
+  if (glm::dot(toPlayer, toPlayer) < 1e-8f) return 0.f;
+  return Math::Angle(forward, toPlayer);
 }
 
 float EnemyController::SwitchToAttackDistance() const {
@@ -254,7 +262,8 @@ void EnemyController::CloseAttack() {
 
 void EnemyController::ReleaseCloseAttack() {
   Transform* sphere = closeTrigger.Get();
-  if (!sphere || !concreteEnemy_) return;
+  // Killed during the wind-up: a dead enemy releases nothing.
+  if (!sphere || !concreteEnemy_ || IsDead()) return;
   sphere->gameObject().SetActive(true);
   PlaySound(concreteEnemy_->enemyAttackSound, transform().position());
   Tween::Scale(*sphere, concreteEnemy_->attackRadius, kCloseGrowTime).OnComplete([self = Ref<EnemyController>(this)] {
@@ -275,7 +284,8 @@ void EnemyController::ReleaseDistanceAttack() {
   Transform* container = distanceTriggerContainer.Get();
   Transform* projectile = distanceTrigger.Get();
   Transform* launch = triggersContainer.Get();
-  if (!container || !projectile || !launch || !concreteEnemy_) return;
+  // Killed during the wind-up: a dead enemy releases nothing.
+  if (!container || !projectile || !launch || !concreteEnemy_ || IsDead()) return;
   // Under the launch pose first: after a wall stopped the last shot the container is back there, but a
   // shot released while the last one still flies finds it detached.
   container->SetParent(launch, false);
@@ -349,6 +359,8 @@ void EnemyController::GetDamage(int _damage) {
   VibrationController::Vibrate(kDeathVibrationMs);
   if (CharacterController* cc = characterController.Get()) cc->SetEnabled(false);
   SetActive(triggersContainer, false);
+  // Every volume goes off, the shot in flight too: it has left triggersContainer's tree.
+  RestoreAttackTrigger();
   PlaySound(SoundType::EnemyDeath, at);
 }
 

@@ -110,6 +110,7 @@ class EnemyController : public Component, public IPlatformEnemy, public IEnemyBr
   void PushEnemy(float _pushPower);
   void PushStep(float t);
   void PlayerDeathReaction();
+  bool IsDead() const { return enemyHP <= 0; }
   void TweenHPSlider();
   // The hero being played, read at the moment of a hit; null without a player.
   const Hero* CurrentHero() const;

@@ -551,3 +551,53 @@ TEST(EnemyController, AProjectileInFlightGoesWithItsEnemy) {
   f.w.Advance(0.6f);  // past the flight's end: its completion must not reach the destroyed enemy
   EXPECT_FALSE(container);
 }
+
+TEST(EnemyController, ADeadEnemyReleasesNoAttackAndItsShotInFlightGoesOff) {
+  // Killed on the given frame after its attack started: the wind-up ends on frame 6 (0.1 s).
+  struct Case {
+    const char* name;
+    bool distance;
+    int killFrame;
+  } cases[] = {{"close attacker killed in its wind-up", false, 2},
+               {"shooter killed in its wind-up", true, 2},
+               {"shooter killed with its shot in flight", true, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EnemyFixture f;
+    f.hero.attackPower = 100;
+    f.hero.attackPushPower = 0.f;
+    f.PlacePlayer({0.f, 0.f, c.distance ? 8.f : 2.5f});
+    EnemyController* e = f.Spawn(c.distance, {0.f, 0.f, 0.f}, &f.machine.attack);
+    e->ActivateEnemy();
+    f.w.Step(kFrame);  // frame 0: the attack starts
+    ASSERT_EQ(c.distance ? 0 : 1, e->attackCounter);
+    for (int k = 1; k < c.killFrame; ++k) f.w.Step(kFrame);
+    const size_t attackSounds = f.events.sounds.size();
+    f.Strike(e, "RightAttack");  // two frames
+    ASSERT_EQ(e->enemyHP, 0);
+    f.w.Advance(1.5f);  // past the release and the whole flight
+    EXPECT_TRUE(f.events.damage.empty()) << "nothing reached the player";
+    int releases = 0;
+    for (size_t i = attackSounds; i < f.events.sounds.size(); ++i)
+      releases += f.events.sounds[i].first != SoundType::EnemyDeath;
+    EXPECT_EQ(releases, 0);
+    EXPECT_FALSE(e->closeTrigger->gameObject().activeInHierarchy());
+    EXPECT_FALSE(e->distanceTrigger->gameObject().activeInHierarchy());
+    EXPECT_EQ(e->distanceTriggerContainer->parent(), e->triggersContainer.Get());
+  }
+}
+
+TEST(EnemyController, APlayerAboveOrBelowIsFacedOnTheGroundPlane) {
+  // A melee enemy two units from the player, who stands on a step of the given height: it faces the
+  // player on the ground plane and so attacks, whatever the height.
+  for (float height : {0.f, 0.3f, 0.5f, 1.0f, -1.0f}) {
+    SCOPED_TRACE(height);
+    EnemyFixture f;
+    f.PlacePlayer({0.f, height, 2.f});
+    EnemyController* e = f.Spawn(false, {0.f, 0.f, 0.f});
+    e->ActivateEnemy();
+    f.w.Advance(3.f);
+    EXPECT_NEAR(e->ToPlayerAngle(), 0.f, 1e-3f);
+    EXPECT_GE(e->attackCounter, 2) << "turning in place instead of attacking";
+  }
+}
