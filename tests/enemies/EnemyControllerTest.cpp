@@ -601,3 +601,53 @@ TEST(EnemyController, APlayerAboveOrBelowIsFacedOnTheGroundPlane) {
     EXPECT_GE(e->attackCounter, 2) << "turning in place instead of attacking";
   }
 }
+
+namespace {
+struct FixedDecision final : EnemyDecision {
+  bool answer;
+  explicit FixedDecision(bool a) : answer(a) {}
+  const char* AssetTypeName() const override { return "FixedDecision"; }
+  bool Decide(const IEnemyBrain&) const override { return answer; }
+};
+}  // namespace
+
+TEST(EnemyController, TransitionsThroughTheRealControllerKeepTheRemainRule) {
+  // The state machine's own tests drive a scripted enemy; here the same table runs through the
+  // controller's transition, which is what the game uses.
+  EnemyFixture f;
+  EnemyController* e = f.Spawn(false, {0.f, 0.f, 0.f}, &f.counting);
+  EnemyState start, a, b;
+  a.assetPath = "states/A.json";
+  b.assetPath = "states/B.json";
+  EnemyState* remain = e->remainState.Get();
+  ASSERT_NE(remain, nullptr);
+  FixedDecision yes(true), no(false);
+  auto make = [](const EnemyDecision* d, EnemyState* t, EnemyState* fs) {
+    EnemyTransition tr;
+    tr.decision.Set(const_cast<EnemyDecision*>(d));
+    tr.trueState.Set(t);
+    tr.falseState.Set(fs);
+    return tr;
+  };
+  struct Case {
+    const char* name;
+    std::vector<EnemyTransition> transitions;
+    EnemyState* expected;
+  };
+  const Case cases[] = {
+      {"two fire toward different states: the later wins", {make(&yes, &a, remain), make(&yes, &b, remain)}, &b},
+      {"a later remain leaves the earlier change", {make(&yes, &a, remain), make(&no, &b, remain)}, &a},
+      {"false side is taken when the answer is no", {make(&no, remain, &b)}, &b},
+      {"only remain: no change", {make(&yes, remain, remain)}, &start},
+      {"a transition to no state is a data fault: no change", {make(&yes, nullptr, nullptr)}, &start},
+      {"no transitions: stays for good", {}, &start},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start.transitions = c.transitions;
+    e->currentState.Set(&start);
+    start.UpdateState(*e);
+    EXPECT_EQ(e->currentState.Get(), c.expected);
+    if (c.expected != &start) EXPECT_EQ(e->currentState.Base().path, c.expected->assetPath) << "the path follows";
+  }
+}
