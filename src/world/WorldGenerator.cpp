@@ -1,6 +1,8 @@
 // Level preparation: clear, difficulty and room count, colours, the chain walk, one frame, level start.
 #include "world/WorldGenerator.h"
 
+#include <cmath>
+
 #include "game/DependencyContainer.h"
 #include "game/GameManager.h"
 #include "platform/core/ComponentRegistry.h"
@@ -48,6 +50,13 @@ void WorldGenerator::Awake() {
   if (DependencyContainer* dc = dependencyContainerSO.Get()) dc->Generator.Set(this);
   else Log::Write("WORLD: WorldGenerator on '%s' has no dependencyContainerSO; the player cannot find its "
                   "targets; set the service container", gameObject().name.c_str());
+  // Rooms are its children: a scale would stretch every room while the gaps between them stay in world
+  // units, so bridges would no longer meet. A turn is fine (the chain is laid out in world space).
+  const glm::vec3 s = transform().lossyScale();
+  if (std::fabs(s.x - 1.f) > 1e-4f || std::fabs(s.y - 1.f) > 1e-4f || std::fabs(s.z - 1.f) > 1e-4f)
+    Log::Write("WORLD: WorldGenerator on '%s' is scaled (%g, %g, %g); its rooms would be stretched and their "
+               "bridges would not meet; set the object's scale (and its parents') to 1",
+               gameObject().name.c_str(), s.x, s.y, s.z);
 }
 
 void WorldGenerator::OnEnable() {
@@ -108,6 +117,8 @@ void WorldGenerator::ClearWorld() {
   for (Ref<PlatformController>& p : platforms)
     if (PlatformController* pc = p.Get()) Destroy(&pc->gameObject());
   platforms.clear();
+  // Until the new level starts (a frame later) no room is active, and no index may point into the old one.
+  activePlatformNumber = 1;
 }
 
 void WorldGenerator::InitWorld() {
@@ -162,12 +173,13 @@ void WorldGenerator::PlacePlatform(PlatformType _platformType) {
   PlatformController* last = platforms.empty() ? nullptr : platforms.back().Get();
   if (_platformType != PlatformType::Start) {
     const float prevHalf = prevPlatform ? prevPlatform->GetPlatformSize() * 0.5f : 0.f;
-    b.SetLocalPosition(b.localPosition() +
-                       b.forward() * (transitionLength + prevHalf + currentPlatform->GetPlatformSize() * 0.5f));
+    // Steps in world space: the builder's directions are world directions, and the generator's own pose
+    // (turned, moved) must not bend the chain.
+    b.SetPosition(b.position() +
+                  b.forward() * (transitionLength + prevHalf + currentPlatform->GetPlatformSize() * 0.5f));
     if (_platformType == PlatformType::Finish) verticalDirection = VerticalDirection::Forward;
-    else if (verticalDirection == VerticalDirection::Up) b.SetLocalPosition(b.localPosition() + b.up() * verticalStep);
-    else if (verticalDirection == VerticalDirection::Down)
-      b.SetLocalPosition(b.localPosition() - b.up() * verticalStep);
+    else if (verticalDirection == VerticalDirection::Up) b.SetPosition(b.position() + b.up() * verticalStep);
+    else if (verticalDirection == VerticalDirection::Down) b.SetPosition(b.position() - b.up() * verticalStep);
     if (last) last->ConfigTransition(verticalDirection);
   }
   GameObject* room = Instantiate(*currentPlatform->GetPlatformPrefab().Get(), b.position(), b.rotation(), &transform());
@@ -210,7 +222,8 @@ void WorldGenerator::CorrectDirection() {
   }
   if (a == 0) verticalDirection = VerticalDirection::Forward;
   else if (a == 1) verticalDirection = VerticalDirection::Up;
-  else verticalDirection = b.localPosition().y > 0.f ? VerticalDirection::Down : VerticalDirection::Up;
+  // The height above the generator, in world units (its local height when the generator is unturned).
+  else verticalDirection = b.position().y - transform().position().y > 0.f ? VerticalDirection::Down : VerticalDirection::Up;
 }
 
 void WorldGenerator::ActivateNextPlatform() {

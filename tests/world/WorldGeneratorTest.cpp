@@ -486,3 +486,63 @@ TEST_F(GeneratorTest, ASecondPreparationBeforeTheStartReplacesTheFirstAndADestro
   world->Step(1.f / 60.f);
   EXPECT_EQ(events.start, 1);
 }
+
+TEST_F(GeneratorTest, ATurnedGeneratorLaysTheSameChainTurnedWithIt) {
+  // The same draws must give the same chain, only turned and moved with the generator's own pose.
+  SetLevel(20);
+  auto layOut = [&](int seed) {
+    Random::Seed(seed);
+    std::vector<std::vector<glm::vec3>> levels;
+    for (int run = 0; run < 30; ++run) {
+      PrepareAndStart();
+      const glm::quat toLocal = glm::inverse(generatorObject->transform().rotation());
+      std::vector<glm::vec3> rooms;
+      for (size_t i = 0; i < generator->platforms.size(); ++i)
+        rooms.push_back(toLocal * (Centre(i) - generatorObject->transform().position()));
+      levels.push_back(rooms);
+    }
+    return levels;
+  };
+  const auto straight = layOut(77);
+  for (float yaw : {90.f, -90.f, 180.f, 37.f}) {
+    SCOPED_TRACE(yaw);
+    generatorObject->transform().SetPositionAndRotation({40.f, 3.f, -12.f}, Math::Euler(0.f, yaw, 0.f));
+    const auto turned = layOut(77);
+    ASSERT_EQ(turned.size(), straight.size());
+    for (size_t l = 0; l < turned.size(); ++l) {
+      ASSERT_EQ(turned[l].size(), straight[l].size()) << "level " << l;
+      for (size_t i = 0; i < turned[l].size(); ++i)
+        EXPECT_LT(glm::length(turned[l][i] - straight[l][i]), 1e-3f) << "level " << l << " room " << i;
+    }
+  }
+}
+
+TEST_F(GeneratorTest, AScaledGeneratorIsNamedInTheLog) {
+  std::vector<std::string> lines;
+  const int sink = Log::AddSink([&](std::string_view l) { lines.emplace_back(l); });
+  Log::SetQuiet(true);
+  GameObject* scaled = world->scene().CreateGameObject("ScaledWorld");
+  scaled->transform().SetLocalScale({2.f, 2.f, 2.f});
+  scaled->SetActive(false);
+  WorldGenerator* g = scaled->AddComponent<WorldGenerator>();
+  g->dependencyContainerSO.Set(&container);
+  scaled->SetActive(true);
+  Log::SetQuiet(false);
+  Log::RemoveSink(sink);
+  int named = 0;
+  for (const std::string& l : lines) named += l.find("ScaledWorld") != std::string::npos && l.find("scale") != std::string::npos;
+  EXPECT_EQ(named, 1);
+  container.Generator.Set(generator);
+}
+
+TEST_F(GeneratorTest, ANewPreparationPointsTheRoomIndexAtTheNewLevelAtOnce) {
+  SetLevel(30);
+  PrepareAndStart();
+  PlatformController::ComplitePlatformAction.Raise();
+  ASSERT_EQ(generator->activePlatformNumber, 2);
+  // Between the preparation and the level start (one frame), nothing may index the old level's rooms.
+  GameManager::LevelPrepareAction.Raise();
+  EXPECT_EQ(generator->activePlatformNumber, 1);
+  world->Step(1.f / 60.f);
+  EXPECT_EQ(generator->activePlatformNumber, 1);
+}
