@@ -1,6 +1,7 @@
 // The analytics sink: named events with a parameter map, buffered, and appended as JSON lines to a file in
 // the data folder on "send now" (and when the sink closes, so nothing reported is lost). The attribution
-// service's purchase event goes through the same sink, marked as coming from that service.
+// service's purchase event goes through the same sink, marked as coming from that service; with no sink set
+// up it is appended to the sink's file at once, so a purchase is never dropped.
 //
 // One line per event, members in this order, parameters in the order they were given:
 //   {"service":"analytics","event":"level_finish","time":12.5,"params":{"level_number":"3","result":"victory"}}
@@ -59,6 +60,11 @@ class Analytics {
   void ReportEvent(std::string_view name, AnalyticsParams params = {});
   // The attribution service's purchase event (its standard keys above).
   void TrackPurchase(AnalyticsParams params);
+  // The same event when no sink is live: appended to filePath at once, as a sink would on "send now".
+  // False (and logged) when the file cannot be written.
+  static bool TrackPurchaseNow(const std::string& filePath, AnalyticsParams params);
+  // The sink's file: analytics.jsonl in the data folder.
+  static std::string DefaultPath();
   // "Send now": appends every buffered event to the file. False when the file cannot be written; the
   // events then stay buffered for the next send.
   bool SendEventsBuffer();
