@@ -96,7 +96,7 @@ TEST(Metrica, LevelReportsAloneAreSentAtOnce) {
   EXPECT_EQ(sent[3].parameters, (Params{{"level_number", std::string("3")},
                                         {"result", std::string("victory")},
                                         {"time", std::string("47")}}));
-  file.sink().SetNetworkAvailable(false);
+  file.network().connected = false;
   Metrica::VideoAdsStartedEvent(ADSType::Rewarded, PlacementType::Rwd_skip_level, ADSResult::Start);
   file.sink().SendEventsBuffer();
   EXPECT_EQ(*file.Sent().back().Find("connection"), MetricaReport::Value(false));

@@ -34,7 +34,14 @@ bool AppendLines(const std::string& path, const std::vector<AnalyticsEvent>& eve
 
 }  // namespace
 
-Analytics::Analytics(std::string filePath) : path_(std::move(filePath)), previous_(current) { current = this; }
+Analytics::Analytics(std::string filePath)
+    : path_(std::move(filePath)), network_(MakeDeviceNetworkState()), previous_(current) {
+  current = this;
+}
+
+void Analytics::SetNetworkState(std::unique_ptr<NetworkState> state) {
+  network_ = state ? std::move(state) : MakeDeviceNetworkState();
+}
 
 Analytics::~Analytics() {
   SendEventsBuffer();
