@@ -127,7 +127,10 @@ void Metrica::AppPurchaseEvent(float _price, std::string _currency, std::string 
   attribution.emplace_back(Analytics::kRevenueKey, AnalyticsValue(FloatText(_price)));
   attribution.emplace_back(Analytics::kCurrencyKey, AnalyticsValue(std::move(_currency)));
   attribution.emplace_back(Analytics::kContentIdKey, AnalyticsValue(std::move(_product)));
+  // The attribution service is not the analytics service: its event is sent in every case, through the
+  // live sink or, with none set up, straight to the sink's file.
   if (sink) sink->TrackPurchase(std::move(attribution));
+  else Analytics::TrackPurchaseNow(Analytics::DefaultPath(), std::move(attribution));
 }
 
 void Metrica::RateUsEvent(RateUsReason _rateUsReason, RateUsResultType _rateResult) {

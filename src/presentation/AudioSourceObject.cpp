@@ -27,6 +27,7 @@ void AudioSourceObject::PlaySound(const SomeSound* sound, bool isLoop) {
   if (!source) return;
   source->loop = isLoop;
   IsBusy = true;
+  ++playCount_;
   sourceSoundType_ = sound->soundType;
   const int index = Random::Range(0, static_cast<int>(sound->audioClip.size()));
   AudioClip* clip = sound->audioClip[static_cast<size_t>(index)].Get();

@@ -19,6 +19,9 @@ class AudioSourceObject : public Component {
 
   SoundType SourceSoundType() const { return sourceSoundType_; }
   bool IsBusy = false;
+  // Counts the sounds this source has started; a request that remembers it stops only its own sound,
+  // never one that took the source after it was stopped.
+  int PlayCount() const { return playCount_; }
 
   // A missing entry or an entry without clips leaves the source as it was.
   void PlaySound(const SomeSound* sound, bool isLoop);
@@ -32,4 +35,5 @@ class AudioSourceObject : public Component {
   void CheckFoRelease();
   Routine ReleaseWhenSilent();
   SoundType sourceSoundType_ = SoundType::None;
+  int playCount_ = 0;
 };

@@ -2,6 +2,7 @@
 #include "presentation/SoundManager.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "platform/audio/AudioSource.h"
@@ -118,6 +119,22 @@ void SoundManager::PlaySoundContinuousAtTransform(SoundType type, const SoundCon
   StartRoutine(ContinuousAtTransformRoutine(type, condition, Ref<Transform>(target)), this);
 }
 
+// A type with no catalogue entry (or an entry without clips) starts nothing and leaves the source free for
+// others: the request then owns no source. Otherwise the source's play count at the start marks the sound
+// as the request's own.
+std::optional<int> SoundManager::StartLoop(AudioSourceObject& source, const SomeSound* sound) {
+  const int before = source.PlayCount();
+  source.PlaySound(sound, true);
+  if (source.PlayCount() == before) return std::nullopt;
+  return source.PlayCount();
+}
+
+// Stops the source only while it still plays the sound this request started: a stop request may have freed
+// it meanwhile and another sound taken it.
+void SoundManager::StopOwnLoop(AudioSourceObject* source, int started) {
+  if (source && source->IsBusy && source->PlayCount() == started) source->StopSound();
+}
+
 // Bound to the manager: destroying it ends the routine unresumed, so its source is left as it is.
 Routine SoundManager::ContinuousRoutine(SoundType type, SoundCondition condition) {
   try {
@@ -133,14 +150,15 @@ Routine SoundManager::ContinuousRoutine(SoundType type, SoundCondition condition
     if (!source) co_return;
     const SomeSound* sound = FindSound(type);
     if (!soundStorageSO) co_return;
-    source->PlaySound(sound, true);
+    const std::optional<int> started = StartLoop(*source, sound);
+    if (!started) co_return;
     Ref<AudioSourceObject> taken(source);
     while (true) {
       if (cancellationTokenSource.IsCancellationRequested()) co_return;
       if (!condition || !condition() || !CanPlay(type)) break;
       co_await Delay(dellayToCheskSoundMs);
     }
-    if (AudioSourceObject* s = taken.Get()) s->StopSound();
+    StopOwnLoop(taken.Get(), *started);
   } catch (const std::exception& e) {
     Problem(e.what());
   }
@@ -154,16 +172,19 @@ Routine SoundManager::ContinuousAtTransformRoutine(SoundType type, SoundConditio
     if (Transform* t = target.Get()) source->transform().SetPosition(t->position());
     const SomeSound* sound = FindSound(type);
     if (!soundStorageSO) co_return;
-    source->PlaySound(sound, true);
+    const std::optional<int> started = StartLoop(*source, sound);
+    if (!started) co_return;
     Ref<AudioSourceObject> taken(source);
     while (true) {
       if (cancellationTokenSource.IsCancellationRequested()) co_return;
       Transform* t = target.Get();
       if (!t || !condition || !condition() || !CanPlay(type)) break;
-      if (AudioSourceObject* s = taken.Get()) s->transform().SetPosition(t->position());
+      // Moved only while it still plays this request's sound: a source taken by another keeps its place.
+      if (AudioSourceObject* s = taken.Get(); s && s->PlayCount() == *started)
+        s->transform().SetPosition(t->position());
       co_await Delay(dellayToCheskSoundMs);
     }
-    if (AudioSourceObject* s = taken.Get()) s->StopSound();
+    StopOwnLoop(taken.Get(), *started);
   } catch (const std::exception& e) {
     Problem(e.what());
   }

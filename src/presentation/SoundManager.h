@@ -2,6 +2,7 @@
 // raised through its static events, gated by the music and sound switches.
 #pragma once
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -72,6 +73,8 @@ class SoundManager : public Component {
   AudioSourceObject* CreateSource();
   void PlayOnceAt(SoundType type, const glm::vec3& position);
   const SomeSound* FindSound(SoundType type);
+  static std::optional<int> StartLoop(AudioSourceObject& source, const SomeSound* sound);
+  static void StopOwnLoop(AudioSourceObject* source, int started);
   Routine ContinuousRoutine(SoundType type, SoundCondition condition);
   Routine ContinuousAtTransformRoutine(SoundType type, SoundCondition condition, Ref<Transform> target);
   static void Problem(const char* what);

@@ -23,10 +23,11 @@ const Hero* SkinsStorage::GetHeroByType(HeroType heroType) const {
 HeroType SkinsStorage::GetNextHeroType() {
   const PlayerStorage* storage = playerStorageSO.Get();
   const HeroType current = storage ? storage->ConcretePlayer().GetCurrentHero() : HeroType::None;
-  bool anyCandidate = false;
-  for (const Hero& h : heroes)
-    if (h.heroType != HeroType::None && h.heroType != current) anyCandidate = true;
-  if (!anyCandidate) {
+  // Owned heroes other than the current one are candidates too: a mutagen may bring one back as next.
+  const auto isCandidate = [current](HeroType t) { return t != HeroType::None && t != current; };
+  int candidates = 0;
+  for (const Hero& h : heroes) candidates += isCandidate(h.heroType) ? 1 : 0;
+  if (candidates == 0) {
     if (!loggedNoCandidate_) {
       loggedNoCandidate_ = true;
       Log::Write("HEROES: SkinsStorage \"%s\" has no hero besides None and the current hero %d to put in a "
@@ -35,11 +36,12 @@ HeroType SkinsStorage::GetNextHeroType() {
     }
     return HeroType::None;
   }
-  // Draws whole entries, so an entry listed twice comes twice as often.
-  HeroType candidate = HeroType::None;
-  while (candidate == HeroType::None || candidate == current)
-    candidate = heroes[static_cast<size_t>(Random::Range(0, static_cast<int>(heroes.size())))].heroType;
-  return candidate;
+  // Draws whole entries, so an entry listed twice comes twice as often. One draw among the candidates, not
+  // a redraw until one fits, so the draw ends in one step whatever the catalogue holds.
+  int pick = Random::Range(0, candidates);
+  for (const Hero& h : heroes)
+    if (isCandidate(h.heroType) && pick-- == 0) return h.heroType;
+  return HeroType::None;  // not reached: pick < candidates
 }
 
 void SkinsStorage::Reflect(FieldVisitor& v) {

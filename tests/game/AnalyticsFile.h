@@ -2,6 +2,7 @@
 #pragma once
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,19 @@
 
 class AnalyticsFile {
  public:
-  AnalyticsFile() : path_(MakePath()), sink_(path_) {}
+  // The network check reads a fixed state the test sets, not this machine's.
+  AnalyticsFile() : path_(MakePath()), sink_(path_) {
+    auto network = std::make_unique<FixedNetworkState>(true);
+    network_ = network.get();
+    sink_.SetNetworkState(std::move(network));
+  }
   ~AnalyticsFile() {
     std::error_code ec;
     std::filesystem::remove(path_, ec);
   }
 
   Analytics& sink() { return sink_; }
+  FixedNetworkState& network() { return *network_; }
   // Reports written by "send now", in order, then those still buffered.
   std::vector<MetricaReport> Sent() const {
     std::vector<MetricaReport> out;
@@ -52,4 +59,5 @@ class AnalyticsFile {
   }
   std::string path_;
   Analytics sink_;
+  FixedNetworkState* network_ = nullptr;
 };

@@ -238,4 +238,53 @@ TEST_F(GameManagerTest, DefeatFollowsEvenAfterTheLevelEndedOtherwise) {
                                 "LevelFinish Defeat", "sound Defeat", "panel LevelResult"}));
 }
 
+// Sees what the profile holds at the moment the result panel is asked for, as the panel itself reads it.
+class ResultWitness : public Component {
+  GAME_COMPONENT(ResultWitness)
+
+ public:
+  PlayerStorage* storage = nullptr;
+  std::vector<std::pair<LevelResult, int>> seen;  // LastLevelResult and mission at each result panel
+
+  void OnEnable() override { UIController::ShowUIPanelAloneAction.Add(this, &ResultWitness::OnPanel); }
+  void OnDisable() override { UIController::ShowUIPanelAloneAction.Remove(this, &ResultWitness::OnPanel); }
+
+ private:
+  void OnPanel(UIPanelType t) {
+    if (t == UIPanelType::LevelResult)
+      seen.emplace_back(storage->ConcretePlayer().LastLevelResult, storage->ConcretePlayer().PlayerCurrentMission());
+  }
+};
+
+// The level's end records the result in the profile before the result panel is shown (the panel builds its
+// content from it), and only a victory or a defeat has a sound.
+TEST_F(GameManagerTest, TheResultIsRecordedBeforeTheResultPanelShowsAndASkipIsSilent) {
+  world.Step(0.1f);
+  ResultWitness* witness = world.scene().CreateGameObject("Witness")->AddComponent<ResultWitness>();
+  witness->storage = &storage;
+  struct Case {
+    LevelResult result, before;
+    int missionAfter;
+    Trace trace;
+  };
+  const Case cases[] = {
+      {LevelResult::Victory, LevelResult::Defeat, 2, {"LevelFinish Victory", "sound Win", "panel LevelResult"}},
+      {LevelResult::Defeat, LevelResult::Victory, 2, {"LevelFinish Defeat", "sound Defeat", "panel LevelResult"}},
+      {LevelResult::Skip, LevelResult::Victory, 2, {"LevelFinish Skip", "panel LevelResult"}},
+      {LevelResult::Victory, LevelResult::Skip, 3, {"LevelFinish Victory", "sound Win", "panel LevelResult"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(EnumNames<LevelResult>::Get()->NameOf(int(c.result)));
+    GameManager::LevelStartAction.Raise();
+    storage.ConcretePlayer().LastLevelResult = c.before;
+    TakeTrace();
+    witness->seen.clear();
+    GameManager::LevelFinishAction.Raise(c.result);
+    EXPECT_EQ(TakeTrace(), c.trace);
+    ASSERT_EQ(witness->seen.size(), 1u);
+    EXPECT_EQ(witness->seen[0].first, c.result);
+    EXPECT_EQ(witness->seen[0].second, c.missionAfter);
+  }
+}
+
 }  // namespace

@@ -1,12 +1,17 @@
 // The analytics reports: event names, keys in order, values as lower-cased text.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "game/AnalyticsFile.h"
 #include "game/Metrica.h"
+#include "platform/core/Log.h"
+#include "platform/device/AppInfo.h"
 
 namespace {
 
@@ -91,7 +96,7 @@ TEST(Metrica, LevelReportsAloneAreSentAtOnce) {
   EXPECT_EQ(sent[3].parameters, (Params{{"level_number", std::string("3")},
                                         {"result", std::string("victory")},
                                         {"time", std::string("47")}}));
-  file.sink().SetNetworkAvailable(false);
+  file.network().connected = false;
   Metrica::VideoAdsStartedEvent(ADSType::Rewarded, PlacementType::Rwd_skip_level, ADSResult::Start);
   file.sink().SendEventsBuffer();
   EXPECT_EQ(*file.Sent().back().Find("connection"), MetricaReport::Value(false));
@@ -111,13 +116,50 @@ TEST(Metrica, PurchaseGoesToAnalyticsAndAttribution) {
                                         {Analytics::kContentIdKey, std::string("NoAds")}}));
 }
 
-TEST(Metrica, WithoutTheServiceReportsGoNowhere) {
+// Without the analytics service its reports go nowhere, but the purchase attribution, which belongs to
+// another service, is still written: at once, to the data folder's analytics file.
+TEST(Metrica, WithoutTheServiceOnlyThePurchaseAttributionIsSent) {
   ASSERT_EQ(Analytics::Current(), nullptr);
+  const std::string previousFolder = AppInfo::DataFolder();
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("metrica-no-sink-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  AppInfo::SetDataFolder(folder.string());
+  const std::string file = Analytics::DefaultPath();
+  ASSERT_EQ(std::filesystem::path(file).parent_path(), folder);
+
   Metrica::StartLevelEvent(1);
-  Metrica::AppPurchaseEvent(1.f, "EUR", "x");
-  AnalyticsFile file;
-  file.sink().SendEventsBuffer();
-  EXPECT_TRUE(file.Sent().empty());
+  Metrica::AppPurchaseEvent(1.5f, "EUR", "NoAds");
+  Metrica::AppPurchaseEvent(0.99f, "USD", "Coins_Pack");
+  std::vector<nlohmann::json> lines;
+  {
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  }
+  ASSERT_EQ(lines.size(), 2u) << "only the two attribution events";
+  for (const nlohmann::json& line : lines) {
+    EXPECT_EQ(line["service"], "attribution");
+    EXPECT_EQ(line["event"], Analytics::kPurchaseEvent);
+  }
+  EXPECT_EQ(lines[0]["params"],
+            (nlohmann::json{{Analytics::kRevenueKey, "1.5"}, {Analytics::kCurrencyKey, "EUR"},
+                            {Analytics::kContentIdKey, "NoAds"}}));
+  EXPECT_EQ(lines[1]["params"][Analytics::kContentIdKey], "Coins_Pack");
+
+  // A data folder that cannot be written loses the event, but says so with the file and the fix.
+  std::filesystem::remove_all(folder);
+  std::ofstream(folder.string()) << "a file where the folder should be";
+  std::vector<std::string> log;
+  Log::SetQuiet(true);
+  const int sink = Log::AddSink([&](std::string_view l) { log.emplace_back(l); });
+  EXPECT_FALSE(Analytics::TrackPurchaseNow(file, {{Analytics::kRevenueKey, "1"}}));
+  Log::RemoveSink(sink);
+  Log::SetQuiet(false);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].rfind("ANALYTICS: cannot append the purchase attribution to " + file, 0), 0u) << log[0];
+
+  std::filesystem::remove_all(folder);
+  AppInfo::SetDataFolder(previousFolder);
 }
 
 }  // namespace

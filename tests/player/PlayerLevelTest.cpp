@@ -78,6 +78,29 @@ TEST(MutationRoom, TheHeroStandsAtTheMachineAsTheZeroHero) {
   EXPECT_FALSE(rig.pc->canMove);
 }
 
+// While the machine works the body turns once every 0.3 s, easing in (InQuad) and starting each turn
+// afresh: a quarter of the way through a turn it has covered 1/16 of it, half-way a quarter.
+TEST(Mutation, TheBodyTurnsOnceEveryThreeTenthsOfASecondEasingIn) {
+  PlayerRig rig;
+  MakeMutator(rig, {0.f, 0.f, -10.f});
+  GameManager::GoToMutationRoomAction.Raise();
+  GameManager::StartMutationAction.Raise();
+  const float start = Time::time;
+  int frames = 0;
+  while (Time::time - start < 0.9f - 1e-4f) {  // three turns
+    rig.w.Step();
+    ++frames;
+    const double elapsed = static_cast<double>(Time::time) - start;
+    const double u = std::fmod(elapsed, 0.3) / 0.3;
+    const double expected = 360.0 * u * u;
+    const glm::quat q = rig.body->localRotation();
+    ASSERT_LT(std::abs(q.x) + std::abs(q.z), 1e-4f) << "about the vertical axis only";
+    const double yaw = glm::degrees(2.0 * std::atan2(static_cast<double>(q.y), static_cast<double>(q.w)));
+    EXPECT_NEAR(std::remainder(yaw - expected, 360.0), 0.0, 2.0) << "at " << elapsed << " s";
+  }
+  EXPECT_EQ(frames, 54);
+}
+
 // The whole sequence through the real machine: the body spins while it works, then the next hero's
 // model appears, a burst plays, and the level is asked for dellayToStartSuper + 3.3 s later.
 TEST(Mutation, TheNextHeroTakesShapeAndTheLevelFollows) {

@@ -268,6 +268,49 @@ TEST_F(SoundManagerTest, StopRequests) {
   EXPECT_EQ(Busy(), 0);
 }
 
+// A loop ends by stopping its own sound only: a request that started nothing (no catalogue entry, an entry
+// without clips), or whose source a stop request freed and another sound then took, leaves that sound alone.
+TEST_F(SoundManagerTest, AnEndingLoopStopsOnlyWhatItStarted) {
+  struct Case {
+    const char* what;
+    SoundType loopType;
+    bool atTransform;
+    bool stopAllBetween;
+  };
+  const Case cases[] = {
+      {"no catalogue entry", SoundType::ButtonClick, false, false},
+      {"an entry without clips", SoundType::Upgrade, false, false},
+      {"no catalogue entry, at a transform", SoundType::ButtonClick, true, false},
+      {"freed by a stop, then taken", SoundType::MutatorWork, false, true},
+      {"freed by a stop, then taken, at a transform", SoundType::MutatorWork, true, true},
+  };
+  GameObject* machine = world.scene().CreateGameObject("Machine");
+  machine->transform().SetPosition({1, 2, 3});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SoundManager::StopAllSoundNow.Raise();
+    bool working = true;
+    const SoundCondition condition = [&working] { return working; };
+    if (c.atTransform)
+      SoundManager::PlaySomeSoundContinuousAtTransform.Raise(c.loopType, condition, &machine->transform());
+    else
+      Loop(c.loopType, condition);
+    if (c.stopAllBetween) {
+      ASSERT_EQ(Holding(c.loopType), 1);
+      SoundManager::StopAllSoundNow.Raise();
+    }
+    Frames(1);
+    Once(SoundType::Win);  // takes the first free source, the one the loop asked for
+    ASSERT_EQ(manager->freeSource, Source(0));
+    Source(0)->transform().SetPosition({9, 9, 9});
+    working = false;
+    Frames(5);  // the loop's next poll ends it; the 0.5 s one-shot still plays
+    EXPECT_EQ(Holding(SoundType::Win), 1);
+    EXPECT_TRUE(Source(0)->audioSource->isPlaying());
+    EXPECT_EQ(Source(0)->transform().position(), glm::vec3(9, 9, 9)) << "a loop moves only its own source";
+  }
+}
+
 TEST_F(SoundManagerTest, InactiveManagerLosesRequestsButItsRoutinesGoOn) {
   bool working = true;
   Loop(SoundType::MutatorWork, [&working] { return working; });

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/device/RecordingVibrator.h"
+#include "platform/device/Vibrator.h"
 #include "presentation/VibrationController.h"
 
 namespace {
@@ -41,9 +42,23 @@ TEST(VibrationController, PatternsAndDeviceQueries) {
   EXPECT_EQ(VibrationController::BulletPattern, (std::vector<int64_t>{0, 20, 20, 20}));
   EXPECT_TRUE(VibrationController::HasVibrator());
   EXPECT_TRUE(VibrationController::isAndroid());
-  // Without a vibrator requests go nowhere and nothing breaks.
+  // The vibrator is the one live at each request: once it is gone, requests go nowhere (a kept pointer
+  // would be used after its end), and nothing waits for the next one.
+  ASSERT_EQ(Vibrator::Current(), nullptr);
+  {
+    RecordingVibrator gone;
+    VibrationController::Vibrate(30);
+    EXPECT_EQ(gone.record().size(), 1u);
+  }
+  ASSERT_EQ(Vibrator::Current(), nullptr);
   VibrationController::Vibrate(30);
+  VibrationController::Vibrate(VibrationController::BulletPattern, -1);
   VibrationController::Cancel();
+  RecordingVibrator later;
+  EXPECT_TRUE(later.record().empty()) << "requests made without a vibrator are not kept for a later one";
+  VibrationController::Vibrate(20);
+  ASSERT_EQ(later.record().size(), 1u);
+  EXPECT_EQ(later.record()[0].milliseconds, 20);
 }
 
 }  // namespace

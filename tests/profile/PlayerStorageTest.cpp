@@ -38,12 +38,14 @@ class PlayerStorageTest : public ::testing::Test {
   void OnLoaded() {
     ++loadedEvents;
     heroesWhenLoaded = storage.ConcretePlayer().GetPlayerHeroes().size();
+    switchesWhenLoaded = {SoundManager::CanPlayMusic, SoundManager::CanPlaySounds, VibrationController::CanVibration};
   }
 
   MemoryPrefStore prefs;
   PlayerStorage storage;
   int loadedEvents = 0;
   size_t heroesWhenLoaded = 0;
+  std::vector<bool> switchesWhenLoaded;  // music, sounds, vibration as the listeners of the load saw them
   std::vector<std::string> logLines;
   int logSink = 0;
 };
@@ -93,6 +95,29 @@ TEST_F(PlayerStorageTest, FullProfileSavedAndLoadedAgain) {
   EXPECT_FALSE(VibrationController::CanVibration);
   EXPECT_TRUE(SoundManager::CanPlayMusic);
   EXPECT_EQ(loadedEvents, 2);
+}
+
+// The load's listeners start the main melody, so the profile's switches must be set before they hear of it:
+// with music off, not even the first poll's worth of melody may play.
+TEST_F(PlayerStorageTest, SwitchesAreSetBeforeTheLoadIsAnnounced) {
+  struct Case {
+    bool music, sounds, vibration;
+  };
+  for (const Case c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, false}}) {
+    Player p;
+    p.SetMusicStatus(c.music);
+    p.SetSoundStatus(c.sounds);
+    p.SetVibrationtatus(c.vibration);
+    prefs.SetString(kKey, PlayerJson::Write(p));
+    // Each switch starts the other way from the profile, so only the load can have set it.
+    SoundManager::CanPlayMusic = !c.music;
+    SoundManager::CanPlaySounds = !c.sounds;
+    VibrationController::CanVibration = !c.vibration;
+    switchesWhenLoaded.clear();
+    storage.LoadPlayer();
+    EXPECT_EQ(switchesWhenLoaded, (std::vector<bool>{c.music, c.sounds, c.vibration}))
+        << "music " << c.music << " sounds " << c.sounds << " vibration " << c.vibration;
+  }
 }
 
 TEST_F(PlayerStorageTest, SaveBeforeTheFirstLoadWritesNothing) {

@@ -167,6 +167,29 @@ TEST(Player, SetNextHeroOwnsOnlyUnownedHeroes) {
   p.SetNextHero(HeroType::Vinom);  // the pickup after the box: already owned
   EXPECT_EQ(events.newHeroes.size(), 1u);
   EXPECT_EQ(p.GetPlayerHeroes().size(), 2u);
+
+  // A mutagen for an owned hero that is not the next one still makes it next, and owns nothing new.
+  p.SetNextHero(HeroType::Nulk);
+  EXPECT_EQ(p.GetNextHero(), HeroType::Nulk);
+  EXPECT_EQ(events.newHeroes.size(), 1u);
+  EXPECT_EQ(p.GetPlayerHeroes().size(), 2u);
+}
+
+// The upgrade badge looks at every owned hero, not the first one only.
+TEST(Player, CanUpgradeAnyHeroLooksAtEveryHero) {
+  Player p;
+  p.SetNextHero(HeroType::Thor);
+  p.SetNextHero(HeroType::Vinom);
+  p.StartLevel();
+  ASSERT_EQ(p.GetCurrentHero(), HeroType::Vinom);
+  for (int i = 0; i < 3; ++i) p.EndLevel(LevelResult::Victory);
+  ASSERT_EQ(p.GetPlayerHeroes().size(), 3u);
+  EXPECT_FALSE(p.GetPlayerHeroes()[0].CanUpgradeHero());
+  EXPECT_FALSE(p.GetPlayerHeroes()[1].CanUpgradeHero());
+  ASSERT_TRUE(p.GetPlayerHeroes()[2].CanUpgradeHero()) << "the last hero alone can be upgraded";
+  EXPECT_TRUE(p.CanUpgradeAnyHero());
+  p.GetPlayerHeroes()[2].UpgradeHero();
+  EXPECT_FALSE(p.CanUpgradeAnyHero());
 }
 
 TEST(Player, AddHeroResetsExperienceOnlyForSomeUnlockTypes) {

@@ -59,6 +59,25 @@ TEST(SkinsStorage, NextHeroIsNeverTheCurrentOneNorNone) {
   }
 }
 
+// Heroes the player owns stay in the draw (all but the current one), whichever hero is current.
+TEST(SkinsStorage, OwnedHeroesOtherThanTheCurrentOneAreDrawn) {
+  Random::Seed(11);
+  Catalogue cat({HeroType::Nulk, HeroType::Thor, HeroType::Vinom, HeroType::Jager});
+  Player& p = cat.storage.ConcretePlayer();
+  for (HeroType t : {HeroType::Thor, HeroType::Vinom, HeroType::Jager}) p.SetNextHero(t);
+  p.SetNextHero(HeroType::Thor);
+  p.StartLevel();
+  ASSERT_EQ(p.GetCurrentHero(), HeroType::Thor);
+  ASSERT_EQ(p.GetPlayerHeroes().size(), 4u) << "every hero of the catalogue is owned";
+  const int n = 3000;
+  const std::map<HeroType, int> counts = Draw(cat, n);
+  EXPECT_EQ(counts.count(HeroType::Thor), 0u) << "never the current hero";
+  for (HeroType t : {HeroType::Nulk, HeroType::Vinom, HeroType::Jager}) {
+    ASSERT_TRUE(counts.count(t)) << "owned hero " << int(t) << " never drawn";
+    EXPECT_NEAR(double(counts.at(t)) / n, 1 / 3.0, 0.04) << int(t);
+  }
+}
+
 TEST(SkinsStorage, NoHeroToChooseGivesNoneAndLogsOnce) {
   const std::vector<HeroType> cases[] = {{}, {HeroType::Nulk}, {HeroType::None, HeroType::Nulk, HeroType::None}};
   for (const auto& heroes : cases) {

@@ -165,12 +165,20 @@ TEST_F(RewardsTest, APoolWithoutATemplateSaysSoAndDropsEveryRelease) {
   const int sink = Log::AddSink([&](std::string_view l) { lines.emplace_back(l); });
   GameObject* g = scene().CreateGameObject("Rewards");
   auto* pool = g->AddComponent<RewardCoinsController>();
-  Log::RemoveSink(sink);
   EXPECT_TRUE(pool->coinsPool.empty());
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("REWARDS: RewardCoinsController on 'Rewards' has no rewardCoinPrefab"), std::string::npos)
       << lines[0];
-  Release({0, 1, 0});  // nothing to take: nothing happens
+  // Nothing to take: a release makes no pickup, builds no pool and says nothing more, then or later.
+  const size_t objects = scene().objectCount();
+  Release({0, 1, 0});
+  Release({2, 1, 0}, RewardType::Mutagen, HeroType::Thor);
+  w.Advance(1.f);
+  Log::RemoveSink(sink);
+  EXPECT_TRUE(pool->coinsPool.empty());
+  EXPECT_EQ(scene().objectCount(), objects);
+  EXPECT_EQ(g->transform().childCount(), 0u);
+  EXPECT_EQ(lines.size(), 1u) << lines.back();
 }
 
 }  // namespace

@@ -200,7 +200,10 @@ TEST(PanelRegistryTest, AnInactiveSwitcherLosesRequests) {
   FakePanel* main = pw.Add(T::Main, false);
   sw->gameObject().SetActive(false);
   EXPECT_FALSE(UIController::ShowUIPanelAloneAction.HasHandlers());
-  if (UIController::ShowUIPanelAloneAction.HasHandlers()) UIController::ShowUIPanelAloneAction.Raise(T::Main);
+  EXPECT_FALSE(UIController::ShowUIPanelAlongAction.HasHandlers());
+  // Raised as any raiser would, with no guard: an empty event does nothing, a listener left behind acts.
+  UIController::ShowUIPanelAloneAction.Raise(T::Main);
+  UIController::ShowUIPanelAlongAction.Raise(T::Main);
   EXPECT_TRUE(pw.log.empty());
   EXPECT_TRUE(game->visible);
   EXPECT_FALSE(main->visible);

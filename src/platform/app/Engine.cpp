@@ -38,7 +38,7 @@ Engine InstallEngine(World& world, const EngineOptions& o) {
   if (o.filePrefs) owned->prefs = std::make_unique<FilePrefStore>(AppInfo::DataFolder());
   else owned->prefs = std::make_unique<MemoryPrefStore>();
   e.prefs = owned->prefs.get();
-  owned->analytics = std::make_unique<Analytics>(AppInfo::DataPath("analytics.jsonl"));
+  owned->analytics = std::make_unique<Analytics>(Analytics::DefaultPath());
   e.analytics = owned->analytics.get();
 
   // Input first, so a frame's Update sees this frame's pointer and keys.

@@ -9,12 +9,39 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/device/AppInfo.h"
 
 namespace {
 Analytics* current = nullptr;
+
+// Appends the events as JSON lines; on failure says what failed (errno's text) in *why.
+bool AppendLines(const std::string& path, const std::vector<AnalyticsEvent>& events, const char** why) {
+  std::FILE* f = std::fopen(path.c_str(), "a");
+  if (!f) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  std::string text;
+  for (const AnalyticsEvent& e : events) {
+    text += Analytics::ToJsonLine(e);
+    text += '\n';
+  }
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  const bool closed = std::fclose(f) == 0;
+  if (!ok || !closed) *why = std::strerror(errno);
+  return ok && closed;
 }
 
-Analytics::Analytics(std::string filePath) : path_(std::move(filePath)), previous_(current) { current = this; }
+}  // namespace
+
+Analytics::Analytics(std::string filePath)
+    : path_(std::move(filePath)), network_(MakeDeviceNetworkState()), previous_(current) {
+  current = this;
+}
+
+void Analytics::SetNetworkState(std::unique_ptr<NetworkState> state) {
+  network_ = state ? std::move(state) : MakeDeviceNetworkState();
+}
 
 Analytics::~Analytics() {
   SendEventsBuffer();
@@ -32,6 +59,18 @@ void Analytics::ReportEvent(std::string_view name, AnalyticsParams params) { Add
 
 void Analytics::TrackPurchase(AnalyticsParams params) { Add("attribution", kPurchaseEvent, std::move(params)); }
 
+bool Analytics::TrackPurchaseNow(const std::string& filePath, AnalyticsParams params) {
+  const std::vector<AnalyticsEvent> one{
+      {"attribution", kPurchaseEvent, std::move(params), Time::realtimeSinceStartup}};
+  const char* why = "";
+  if (AppendLines(filePath, one, &why)) return true;
+  Log::Write("ANALYTICS: cannot append the purchase attribution to %s (%s); check that the data folder is writable",
+             filePath.c_str(), why);
+  return false;
+}
+
+std::string Analytics::DefaultPath() { return AppInfo::DataPath("analytics.jsonl"); }
+
 std::string Analytics::ToJsonLine(const AnalyticsEvent& e) {
   nlohmann::ordered_json j;
   j["service"] = e.service;
@@ -48,23 +87,11 @@ std::string Analytics::ToJsonLine(const AnalyticsEvent& e) {
 
 bool Analytics::SendEventsBuffer() {
   if (buffer_.empty()) return true;
-  std::FILE* f = std::fopen(path_.c_str(), "a");
-  if (!f) {
+  const char* why = "";
+  if (!AppendLines(path_, buffer_, &why)) {
     if (!failing_)
-      Log::Write("ANALYTICS: cannot append to %s (%s); %zu event(s) kept for the next send", path_.c_str(),
-                 std::strerror(errno), buffer_.size());
-    failing_ = true;
-    return false;
-  }
-  std::string text;
-  for (const AnalyticsEvent& e : buffer_) {
-    text += ToJsonLine(e);
-    text += '\n';
-  }
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!ok || !closed) {
-    if (!failing_) Log::Write("ANALYTICS: writing %s failed (%s); events kept for the next send", path_.c_str(), std::strerror(errno));
+      Log::Write("ANALYTICS: cannot append to %s (%s); %zu event(s) kept for the next send", path_.c_str(), why,
+                 buffer_.size());
     failing_ = true;
     return false;
   }

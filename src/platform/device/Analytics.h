@@ -1,16 +1,20 @@
 // The analytics sink: named events with a parameter map, buffered, and appended as JSON lines to a file in
 // the data folder on "send now" (and when the sink closes, so nothing reported is lost). The attribution
-// service's purchase event goes through the same sink, marked as coming from that service.
+// service's purchase event goes through the same sink, marked as coming from that service; with no sink set
+// up it is appended to the sink's file at once, so a purchase is never dropped.
 //
 // One line per event, members in this order, parameters in the order they were given:
 //   {"service":"analytics","event":"level_finish","time":12.5,"params":{"level_number":"3","result":"victory"}}
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "platform/device/NetworkState.h"
 
 // A parameter value: text, a number or a flag.
 class AnalyticsValue {
@@ -47,7 +51,7 @@ class Analytics {
   // Sends by itself once this many events wait, so a run that never asks still keeps its events.
   static constexpr size_t kMaxBuffered = 256;
 
-  // Events go to filePath (normally AppInfo::DataPath("analytics.jsonl")).
+  // Events go to filePath (normally DefaultPath()). The network check asks the device (MakeDeviceNetworkState).
   explicit Analytics(std::string filePath);
   ~Analytics();  // sends what is buffered
   Analytics(const Analytics&) = delete;
@@ -59,13 +63,19 @@ class Analytics {
   void ReportEvent(std::string_view name, AnalyticsParams params = {});
   // The attribution service's purchase event (its standard keys above).
   void TrackPurchase(AnalyticsParams params);
+  // The same event when no sink is live: appended to filePath at once, as a sink would on "send now".
+  // False (and logged) when the file cannot be written.
+  static bool TrackPurchaseNow(const std::string& filePath, AnalyticsParams params);
+  // The sink's file: analytics.jsonl in the data folder.
+  static std::string DefaultPath();
   // "Send now": appends every buffered event to the file. False when the file cannot be written; the
   // events then stay buffered for the next send.
   bool SendEventsBuffer();
 
-  // The network-availability check: what the app last set (true at start).
-  bool IsNetworkAvailable() const { return networkAvailable_; }
-  void SetNetworkAvailable(bool available) { networkAvailable_ = available; }
+  // The network-availability check: the device's state, read now (cheap, never blocking).
+  bool IsNetworkAvailable() const { return network_->IsConnected(); }
+  // Replaces where the check looks (tests give a FixedNetworkState); null restores the device's own.
+  void SetNetworkState(std::unique_ptr<NetworkState> state);
 
   const std::vector<AnalyticsEvent>& buffered() const { return buffer_; }
   int sentCount() const { return sent_; }
@@ -79,7 +89,7 @@ class Analytics {
   std::string path_;
   std::vector<AnalyticsEvent> buffer_;
   int sent_ = 0;
-  bool networkAvailable_ = true;
+  std::unique_ptr<NetworkState> network_;
   bool failing_ = false;
   Analytics* previous_;
 };

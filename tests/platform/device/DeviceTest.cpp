@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -212,10 +213,15 @@ TEST(Analytics, AnUnwritableFileKeepsTheEventsAndSaysSoOnce) {
   std::filesystem::create_directories(dir.path / "missing-folder");
   EXPECT_TRUE(a.SendEventsBuffer());
   EXPECT_EQ(Lines(file).size(), 2u);
-  // The network check is what the app says it is.
+  // The network check asks the state it was given, each time, and the device's own once that is taken away.
+  auto fixed = std::make_unique<FixedNetworkState>(true);
+  FixedNetworkState* network = fixed.get();
+  a.SetNetworkState(std::move(fixed));
   EXPECT_TRUE(a.IsNetworkAvailable());
-  a.SetNetworkAvailable(false);
+  network->connected = false;
   EXPECT_FALSE(a.IsNetworkAvailable());
+  a.SetNetworkState(nullptr);
+  EXPECT_EQ(a.IsNetworkAvailable(), MakeDeviceNetworkState()->IsConnected());
 }
 
 TEST(Analytics, AFullBufferSendsByItself) {
