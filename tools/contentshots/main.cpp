@@ -1,4 +1,4 @@
-// tool_contentshots <out-dir> [--size WxH] [--seed S] [--rooms | --lineup]: runs the shipped scene offscreen and writes PNGs of
+// tool_contentshots [--size WxH] [--seed S] [--rooms | --lineup] OUT_DIR: runs the shipped scene offscreen and writes PNGs of
 // the moments a person judges the content by: loading, the mutation room, the heroes grid and a hero's page
 // with its upgrade celebration, the settings window, the mutation, a battle with a super attack in flight, a
 // room's exit with the marker, the found-hero overlay, victory and defeat. The level is played by the
@@ -12,11 +12,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bot/AutoPlayer.h"
 #include "game/GameManager.h"
 #include "platform/app/Engine.h"
 #include "platform/app/Screenshot.h"
+#include "platform/app/ToolCommandLine.h"
 #include "platform/app/SdlApp.h"
 #include "platform/app/World.h"
 #include "platform/assets/AssetDatabase.h"
@@ -140,20 +142,38 @@ int Lineup(World& world, AssetDatabase& db, Shots& shots) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: tool_contentshots <out-dir> [--size WxH] [--seed S]\n");
-    return 2;
-  }
-  Shots shots{argv[1]};
+  static constexpr ToolOption kOptions[] = {
+      {"--size", "WxH", "window size in pixels (default 540x960)"},
+      {"--seed", "S", "seed of the played level (default 5)"},
+      {"--rooms", "", "every room template of the catalogue from above, instead of the screens"},
+      {"--lineup", "", "the enemy kinds and the heroes side by side, instead of the screens"},
+  };
+  const std::string usage = ToolUsage(
+      "tool_contentshots [options] OUT_DIR",
+      "Runs the shipped scene offscreen and writes PNGs of its screens, its rooms or its characters to OUT_DIR.",
+      kOptions);
+  const ToolCommandLine cl = ParseToolCommandLine({argv + 1, argv + argc}, kOptions, 1, 1);
+  if (const int rc = ToolCommandLineVerdict(cl, "contentshots", usage); rc >= 0) return rc;
+  Shots shots{cl.positionals[0]};
   int w = 540, h = 960;
   uint64_t seed = 5;
-  bool rooms = false, lineup = false;
-  for (int i = 2; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--rooms") rooms = true;
-    else if (a == "--lineup") lineup = true;
-    else if (a == "--size" && i + 1 < argc) std::sscanf(argv[++i], "%dx%d", &w, &h);
-    else if (a == "--seed" && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
+  const bool rooms = cl.Has("--rooms"), lineup = cl.Has("--lineup");
+  std::vector<std::string> errors;
+  if (rooms && lineup) errors.push_back("--rooms and --lineup are two different sets of pictures; give one");
+  if (const std::string* v = cl.Value("--size")) {
+    char tail = 0;
+    if (std::sscanf(v->c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 16 || h < 16 || w > 8192 || h > 8192)
+      errors.push_back("--size " + *v + ": give WIDTHxHEIGHT in pixels, each 16 to 8192");
+  }
+  if (const std::string* v = cl.Value("--seed")) {
+    char* end = nullptr;
+    seed = std::strtoull(v->c_str(), &end, 10);
+    if (v->empty() || *end != '\0' || (*v)[0] == '-') errors.push_back("--seed " + *v + ": give a whole number from 0");
+  }
+  if (!errors.empty()) {
+    for (const std::string& e : errors) std::fprintf(stderr, "contentshots: %s\n", e.c_str());
+    std::fputs(usage.c_str(), stderr);
+    return 2;
   }
   std::filesystem::create_directories(shots.dir);
   Random::Seed(seed);

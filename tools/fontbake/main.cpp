@@ -1,6 +1,6 @@
 // tool_fontbake: renders the signed-distance glyphs of the game's characters for one font, through the
 // game's own Font, into a bake file that Font::Load copies instead of rendering at start-up.
-//   tool_fontbake <font.ttf> <out.sdf>
+//   tool_fontbake FONT.ttf OUT.sdf
 // A bake already at out.sdf that is newer than this tool, fits the font and holds every character is left
 // alone, so the build runs this on every build: a font or FreeType upgraded in place (file times from the
 // package, older than the bake) is still noticed, and a change to how Font renders (it relinks the tool) bakes again.
@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "platform/app/ToolCommandLine.h"
 #include "platform/ui/BakedFont.h"
 #include "platform/ui/Font.h"
 
@@ -33,21 +34,23 @@ bool Current(const std::string& font, const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: tool_fontbake <font.ttf> <out.sdf>\n"
-                         "renders the glyphs of the game's characters into a bake the game loads in their place\n");
-    return 2;
-  }
+  const std::string usage = ToolUsage("tool_fontbake FONT.ttf OUT.sdf",
+                                      "Renders the glyphs of the game's characters into a bake the game loads in their place.",
+                                      {});
+  const ToolCommandLine cl = ParseToolCommandLine({argv + 1, argv + argc}, {}, 2, 2);
+  if (const int rc = ToolCommandLineVerdict(cl, "fontbake", usage); rc >= 0) return rc;
+  const char* fontPath = cl.positionals[0].c_str();
+  const char* outPath = cl.positionals[1].c_str();
   const auto start = std::chrono::steady_clock::now();
-  if (Current(argv[1], argv[2])) {
-    std::printf("fontbake: %s is current\n", argv[2]);
+  if (Current(fontPath, outPath)) {
+    std::printf("fontbake: %s is current\n", outPath);
     return 0;
   }
   // The baker renders every glyph itself: an older bake of the same font must not be copied forward.
   BakedFont::SetFolder("");
-  std::unique_ptr<Font> font = Font::Open(argv[1]);
+  std::unique_ptr<Font> font = Font::Open(fontPath);
   if (!font->valid()) {
-    std::fprintf(stderr, "FONTBAKE: %s did not load as a scalable font; check the path\n", argv[1]);
+    std::fprintf(stderr, "FONTBAKE: %s did not load as a scalable font; check the path\n", fontPath);
     return 1;
   }
   int drawn = 0;
@@ -56,12 +59,12 @@ int main(int argc, char** argv) {
     if (g && g->size.x > 0.f) ++drawn;
   }
   std::string error;
-  if (!font->SaveBake(argv[2], error)) {
-    std::fprintf(stderr, "FONTBAKE: %s: %s\n", argv[1], error.c_str());
+  if (!font->SaveBake(outPath, error)) {
+    std::fprintf(stderr, "FONTBAKE: %s: %s\n", fontPath, error.c_str());
     return 1;
   }
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  std::printf("fontbake: %s -> %s (%zu characters, %d with ink, %.0f ms)\n", argv[1], argv[2],
+  std::printf("fontbake: %s -> %s (%zu characters, %d with ink, %.0f ms)\n", fontPath, outPath,
               BakedFont::CodePoints().size(), drawn, ms);
   return 0;
 }

@@ -18,6 +18,7 @@
 #include "platform/app/Engine.h"
 #include "platform/app/Screenshot.h"
 #include "platform/app/SdlApp.h"
+#include "platform/app/ToolCommandLine.h"
 #include "platform/app/World.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/GameObject.h"
@@ -241,11 +242,13 @@ void BakeHeroes(const fs::path& assets) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 2 || (argc == 2 && std::string(argv[1]) == "--help")) {
-    std::fprintf(stderr, "usage: tool_iconbake [assets-dir]\nwrites assets-dir/ui/baked/ from the icon sources and the hero models\n");
-    return 2;
-  }
-  const fs::path assets = argc == 2 ? fs::path(argv[1]) : fs::path(GAME_SOURCE_DIR) / "assets";
+  const std::string usage = ToolUsage("tool_iconbake [ASSETS_DIR]",
+                                      "Writes ASSETS_DIR/ui/baked/ from the icon sources and the hero models "
+                                      "(default: the source tree's assets/).",
+                                      {});
+  const ToolCommandLine cl = ParseToolCommandLine({argv + 1, argv + argc}, {}, 0, 1);
+  if (const int rc = ToolCommandLineVerdict(cl, "iconbake", usage); rc >= 0) return rc;
+  const fs::path assets = cl.positionals.empty() ? fs::path(GAME_SOURCE_DIR) / "assets" : fs::path(cl.positionals[0]);
   BakeSvgs(assets);
   BakeHeroes(assets);
   if (failures) std::fprintf(stderr, "iconbake: %d problem(s)\n", failures);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/ToolCommandLine.h"
 #include "platform/audio/BakedSounds.h"
 
 namespace fs = std::filesystem;
@@ -33,22 +34,21 @@ bool BakeOne(const fs::path& patch, const fs::path& wav) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: tool_soundbake <patch-dir> <out-dir>\n"
-                         "       tool_soundbake <file.patch> <out.wav>\n"
-                         "renders patches to 16-bit mono WAV files that the game loads in their place\n");
-    return 2;
-  }
-  const fs::path in = argv[1], out = argv[2];
+  const std::string usage = ToolUsage("tool_soundbake PATCH_DIR OUT_DIR\n       tool_soundbake FILE.patch OUT.wav",
+                                      "Renders patches to 16-bit mono WAV files that the game loads in their place.",
+                                      {});
+  const ToolCommandLine cl = ParseToolCommandLine({argv + 1, argv + argc}, {}, 2, 2);
+  if (const int rc = ToolCommandLineVerdict(cl, "soundbake", usage); rc >= 0) return rc;
+  const fs::path in = cl.positionals[0], out = cl.positionals[1];
   std::error_code ec;
   if (fs::is_regular_file(in, ec)) return BakeOne(in, out) ? 0 : 1;
   if (!fs::is_directory(in, ec)) {
-    std::fprintf(stderr, "SOUNDBAKE: %s is neither a .patch file nor a folder of them\n", argv[1]);
+    std::fprintf(stderr, "SOUNDBAKE: %s is neither a .patch file nor a folder of them\n", in.c_str());
     return 2;
   }
   fs::create_directories(out, ec);
   if (ec) {
-    std::fprintf(stderr, "SOUNDBAKE: cannot create %s: %s\n", argv[2], ec.message().c_str());
+    std::fprintf(stderr, "SOUNDBAKE: cannot create %s: %s\n", out.c_str(), ec.message().c_str());
     return 2;
   }
   std::vector<fs::path> patches;
