@@ -12,7 +12,8 @@ void Hero::Reflect(FieldVisitor& v) {
   Visit(v, "heroMoveSpeed", heroMoveSpeed, AtLeast(0));
   Visit(v, "heroRotateSpeed", heroRotateSpeed, AtLeast(0));
   Visit(v, "hasTwoAttack", hasTwoAttack);
-  Visit(v, "normalAttackCount", normalAttackCount, AtLeast(1));
+  // The attacks that fill the super bar: a bar the player can fill in one fight.
+  Visit(v, "normalAttackCount", normalAttackCount, Range(1, 100));
   Visit(v, "attackDuration", attackDuration, AtLeast(0));
   Visit(v, "superAttackDuration", superAttackDuration, AtLeast(0));
   Visit(v, "dellayToStartSuper", dellayToStartSuper, AtLeast(0));

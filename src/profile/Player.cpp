@@ -1,6 +1,12 @@
 // Progression rules of the profile: coins, level results, hero ownership and progress.
 #include "profile/Player.h"
 
+#include "profile/ProfileLimits.h"
+
+using ProfileLimits::ClampedSum;
+using ProfileLimits::kMaxCoins;
+using ProfileLimits::kMaxCount;
+
 Player::Player() : Player(Blank{}) {
   AddHero(HeroType::Nulk, UnlockType::Starting);
   currentHero = HeroType::Nulk;
@@ -10,19 +16,20 @@ Player::Player() : Player(Blank{}) {
 Player::Player(Blank) { playerAvailableHeroes.reserve(kHeroCapacity); }
 
 void Player::ChangeCoins(int _coin) {
-  playerCoins += _coin;
+  // A debit past the balance still goes below zero (callers check first); nothing wraps.
+  playerCoins = ClampedSum(playerCoins, _coin, -kMaxCoins, kMaxCoins);
   if (PlayerChangeCoinAction.HasHandlers()) PlayerChangeCoinAction.Raise();
 }
 
 void Player::StartLevel() {
   currentHero = nextHero;
-  ++playerAllMission;
+  playerAllMission = ClampedSum(playerAllMission, 1, 0, kMaxCount);
 }
 
 void Player::EndLevel(LevelResult _levelResult) {
   LastLevelResult = _levelResult;
   if (_levelResult == LevelResult::Victory) {
-    ++playerCurrentMission;
+    playerCurrentMission = ClampedSum(playerCurrentMission, 1, 1, kMaxCount);
     ProgressHero();
   }
 }
@@ -74,12 +81,12 @@ const PlayerHero* Player::FindHero(HeroType type) const {
 }
 
 void Player::Reflect(FieldVisitor& v) {
-  Visit(v, "playerCoins", playerCoins);
+  Visit(v, "playerCoins", playerCoins, Range(0, kMaxCoins));
   Visit(v, "playerAvailableHeroes", playerAvailableHeroes);
   Visit(v, "currentHero", currentHero);
   Visit(v, "nextHero", nextHero);
-  Visit(v, "playerCurrentMission", playerCurrentMission, AtLeast(1));
-  Visit(v, "playerAllMission", playerAllMission, AtLeast(0));
+  Visit(v, "playerCurrentMission", playerCurrentMission, Range(1, kMaxCount));
+  Visit(v, "playerAllMission", playerAllMission, Range(0, kMaxCount));
   Visit(v, "playerExp", playerExp);
   Visit(v, "isMusicOn", isMusicOn);
   Visit(v, "isSoundOn", isSoundOn);

@@ -45,6 +45,7 @@ class Player {
   // In memory only; not part of the saved text.
   LevelResult LastLevelResult = LevelResult::Victory;
 
+  // Saturates at ProfileLimits::kMaxCoins: a credit past it is not paid, the balance never wraps.
   void ChangeCoins(int _coin);
   void SetSoundStatus(bool _status) { isSoundOn = _status; }
   void SetMusicStatus(bool _status) { isMusicOn = _status; }

@@ -15,9 +15,9 @@ class PlayerHero {
   int GetHeroLevel() const { return heroLevel; }
   int GetHeroProgress() const { return heroProgress; }
 
-  void ProgressHero() { ++heroProgress; }
+  void ProgressHero();
   // Needs L + 2 points at level L.
-  bool CanUpgradeHero() const { return heroProgress >= heroLevel + 2; }
+  bool CanUpgradeHero() const;
   // Checks neither the threshold nor coins: the hero-information panel does both before calling.
   void UpgradeHero();
 

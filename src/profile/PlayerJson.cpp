@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "profile/ProfileLimits.h"
+
 namespace {
 
 using json = nlohmann::json;
@@ -154,7 +156,7 @@ PlayerReadResult PlayerJson::Read(std::string_view text) {
   Player& p = fresh;
 
   p.playerCoins = defaults.playerCoins;
-  ReadInt(root, "playerCoins", kIntMin, kIntMax, p.playerCoins, problems);
+  ReadInt(root, "playerCoins", 0, ProfileLimits::kMaxCoins, p.playerCoins, problems);
 
   auto heroes = root.find("playerAvailableHeroes");
   bool heroListRead = false;
@@ -185,8 +187,8 @@ PlayerReadResult PlayerJson::Read(std::string_view text) {
         continue;
       }
       PlayerHero h(static_cast<HeroType>(type));
-      ReadInt(e, "heroLevel", 1, kIntMax, h.heroLevel, problems, where);
-      ReadInt(e, "heroProgress", 0, kIntMax, h.heroProgress, problems, where);
+      ReadInt(e, "heroLevel", 1, ProfileLimits::kMaxCount, h.heroLevel, problems, where);
+      ReadInt(e, "heroProgress", 0, ProfileLimits::kMaxCount, h.heroProgress, problems, where);
       p.playerAvailableHeroes.push_back(h);
     }
   }
@@ -204,9 +206,9 @@ PlayerReadResult PlayerJson::Read(std::string_view text) {
   p.nextHero = static_cast<HeroType>(hero);
 
   p.playerCurrentMission = defaults.playerCurrentMission;
-  ReadInt(root, "playerCurrentMission", 1, kIntMax, p.playerCurrentMission, problems);
+  ReadInt(root, "playerCurrentMission", 1, ProfileLimits::kMaxCount, p.playerCurrentMission, problems);
   p.playerAllMission = defaults.playerAllMission;
-  ReadInt(root, "playerAllMission", 0, kIntMax, p.playerAllMission, problems);
+  ReadInt(root, "playerAllMission", 0, ProfileLimits::kMaxCount, p.playerAllMission, problems);
   p.playerExp = defaults.playerExp;
   ReadInt(root, "playerExp", kIntMin, kIntMax, p.playerExp, problems);
   p.isMusicOn = defaults.isMusicOn;

@@ -1,6 +1,8 @@
 // Loading and saving the profile through the preference store.
 #include "profile/PlayerStorage.h"
 
+#include <ctime>
+
 #include "game/GameManager.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
@@ -10,6 +12,50 @@
 #include "profile/PlayerJson.h"
 
 GAME_REGISTER_DATA_ASSET(PlayerStorage)
+
+namespace {
+std::string NowUtc() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  char text[32] = "unknown time";
+  if (gmtime_r(&now, &utc)) std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+}  // namespace
+
+std::string PlayerStorage::BrokenSaveKey(int age) const {
+  return saveKeyString + "_unreadable" + (age == 0 ? std::string() : "_" + std::to_string(age + 1));
+}
+
+std::string PlayerStorage::KeepUnreadable(PrefStore& store, const std::string& text) const {
+  const std::string kept = text.substr(0, kMaxKeptBytes);
+  // A run that ended before its save meets the same text again: one copy is enough.
+  for (int age = 0; age < kKeptOriginals; ++age)
+    if (store.HasKey(BrokenSaveKey(age)) && store.GetString(BrokenSaveKey(age)) == kept)
+      return "original already kept under \"" + BrokenSaveKey(age) + "\"";
+
+  std::string note;
+  const int oldest = kKeptOriginals - 1;
+  if (store.HasKey(BrokenSaveKey(oldest)))
+    note = "; dropped the oldest kept original (kept " + store.GetString(BrokenSaveTimeKey(oldest), "at an unknown time") +
+           ", " + std::to_string(store.GetString(BrokenSaveKey(oldest)).size()) + " bytes)";
+  auto move = [&store](const std::string& from, const std::string& to) {
+    if (store.HasKey(from)) store.SetString(to, store.GetString(from));
+    else if (store.HasKey(to)) store.DeleteKey(to);
+  };
+  for (int age = oldest; age > 0; --age) {
+    move(BrokenSaveKey(age - 1), BrokenSaveKey(age));
+    move(BrokenSaveTimeKey(age - 1), BrokenSaveTimeKey(age));
+  }
+  const std::string time = NowUtc();
+  store.SetString(BrokenSaveKey(), kept);
+  store.SetString(BrokenSaveTimeKey(), time);
+  std::string what = "original kept under \"" + BrokenSaveKey() + "\" at " + time;
+  if (kept.size() < text.size())
+    what += " (its first " + std::to_string(kMaxKeptBytes) + " of " + std::to_string(text.size()) +
+            " bytes: no profile the game writes is that long)";
+  return what + note;
+}
 
 bool PlayerStorage::ReplaceFromText(const std::string& text, std::string& problems) {
   if (text.empty()) {
@@ -42,10 +88,9 @@ void PlayerStorage::LoadPlayer() {
   if (!ReplaceFromText(text, problems)) {
     // The original stays readable by hand under a second key; the repaired profile replaces it at the
     // next save.
-    if (store) store->SetString(BrokenSaveKey(), text);
-    Log::Write("PROFILE: stored profile under \"%s\" partly unreadable (%s); used new-profile values there, "
-               "original kept under \"%s\"",
-               saveKeyString.c_str(), problems.c_str(), BrokenSaveKey().c_str());
+    const std::string kept = store ? KeepUnreadable(*store, text) : std::string("original not kept: no store");
+    Log::Write("PROFILE: stored profile under \"%s\" partly unreadable (%s); used new-profile values there, %s",
+               saveKeyString.c_str(), problems.c_str(), kept.c_str());
   }
   loaded_ = true;
   ApplyPlayerSettings();

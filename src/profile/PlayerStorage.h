@@ -6,6 +6,8 @@
 #include "platform/core/Asset.h"
 #include "profile/Player.h"
 
+class PrefStore;
+
 class PlayerStorage : public DataAsset {
   GAME_DATA_ASSET(PlayerStorage)
 
@@ -22,12 +24,18 @@ class PlayerStorage : public DataAsset {
   void SavePlayer();
   // Reads the stored profile (a new one when nothing is stored), applies its settings and raises
   // GameManager::PlayerLoadedAction. A text that cannot be read in full is repaired, its original kept
-  // under BrokenSaveKey(), and one line logged.
+  // under BrokenSaveKey() (the ones kept before move one key older), and one line logged.
   void LoadPlayer();
   void ApplyPlayerSettings();
 
-  // Where an unreadable stored text is kept so that nothing is lost.
-  std::string BrokenSaveKey() const { return saveKeyString + "_unreadable"; }
+  // Where the originals of unreadable stored texts are kept so that nothing is lost: age 0 is the newest
+  // and keeps the key it always had, older ones are numbered from 2. Each has the UTC time it was kept
+  // under BrokenSaveTimeKey. Only the last few are kept, each cut to its first kMaxKeptBytes, so they
+  // never crowd the store: a profile the game writes is a few hundred bytes.
+  static constexpr int kKeptOriginals = 4;
+  static constexpr size_t kMaxKeptBytes = 16 * 1024;
+  std::string BrokenSaveKey(int age = 0) const;
+  std::string BrokenSaveTimeKey(int age = 0) const { return BrokenSaveKey(age) + "_time"; }
   bool IsLoaded() const { return loaded_; }
 
   void Reflect(FieldVisitor& v) override;
@@ -36,6 +44,8 @@ class PlayerStorage : public DataAsset {
   // The profile from a stored text (empty: a new profile); false when part of it had to be repaired,
   // with what in `problems`.
   bool ReplaceFromText(const std::string& text, std::string& problems);
+  // Keeps an unreadable original as the newest, moving the others one older; says what it did, for the log.
+  std::string KeepUnreadable(PrefStore& store, const std::string& text) const;
   // ConcretePlayer
   Player concretePlayer;
   bool loaded_ = false;  // run-time only

@@ -128,10 +128,10 @@ void HeroInfoController::Upgrade() {
   PlayerHero* hero = concretePlayerHero;
   if (!storage || !hero) return;
   Player& player = storage->ConcretePlayer();
-  const int cost = UpgradeCost(hero->GetHeroLevel());
+  const int64_t cost = UpgradeCost(hero->GetHeroLevel());
   // The button is interactable only when this holds; a press from code must not spend what is not there.
   if (!hero->CanUpgradeHero() || player.PlayerCoins() < cost) return;
-  player.ChangeCoins(-cost);
+  player.ChangeCoins(static_cast<int>(-cost));  // fits: the cost is at most the balance
   hero->UpgradeHero();  // refreshes this panel and the tiles through UpgradeHeroAction
   VisualisationUpgrade();
 }

@@ -1,6 +1,8 @@
 // The hero-information panel over the heroes grid: portrait, mutagen, name, level, progress, and the
 // upgrade that costs 500 coins per level and celebrates on the portrait.
 #pragma once
+#include <cstdint>
+
 #include "platform/core/Asset.h"
 #include "ui/AhtungShake.h"
 #include "ui/InterfacePanel.h"
@@ -61,7 +63,8 @@ class HeroInfoController : public InterfacePanel {
   void ConfigurePanel();
   void VisualisationUpgrade();
 
-  static int UpgradeCost(int level) { return kUpgradeCostPerLevel * level; }
+  // In 64 bits: the price of a stored level can pass what an int holds, and must then stay out of reach.
+  static int64_t UpgradeCost(int level) { return int64_t{kUpgradeCostPerLevel} * level; }
 
  private:
   void Close();

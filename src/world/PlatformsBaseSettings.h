@@ -17,6 +17,8 @@ struct Vector2Int {
 };
 
 struct PlatformsBaseSettings {
+  // The most regular rooms a level may have.
+  static constexpr int kMaxRegularRooms = 50;
   // Levels whose number is greater than this are Normal; up to and including it, Easy.
   int normalStartingLevel = 5;
   // Regular-room counts n with x <= n < y.

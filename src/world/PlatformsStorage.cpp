@@ -153,12 +153,20 @@ void CheckRoom(const PlatformController& pc, RoomFaults& f) {
 
 void PlatformsStorage::Validate(ContentErrors& errors) {
   const PlatformsBaseSettings& s = platformsBaseSettings;
+  constexpr int kMaxRegularRooms = PlatformsBaseSettings::kMaxRegularRooms;
   for (const auto& [count, name] : {std::pair{s.easyPlatformCount, "easyPlatformCount"},
                                     std::pair{s.normalPlatformCount, "normalPlatformCount"}})
     if (count.x >= count.y)
       errors.Add(std::string("platformsBaseSettings.") + name,
                  std::string(name) + " (" + std::to_string(count.x) + ", " + std::to_string(count.y) +
                      ") is not x < y, so no room count can be drawn; set y above x");
+    // Every room of a level is built when it starts: a level has at least one room to fight in, and not
+    // so many that building them takes the level's memory and time.
+    else if (count.x < 1 || count.y > kMaxRegularRooms + 1)
+      errors.Add(std::string("platformsBaseSettings.") + name,
+                 std::string(name) + " (" + std::to_string(count.x) + ", " + std::to_string(count.y) +
+                     ") draws room counts outside 1 to " + std::to_string(kMaxRegularRooms) +
+                     "; keep x at least 1 and y at most " + std::to_string(kMaxRegularRooms + 1));
   if (s.worldColors.empty())
     errors.Add("platformsBaseSettings.worldColors", "worldColors is empty; every level takes a colour preset, so add one");
   for (size_t i = 0; i < platformsContainer.size(); ++i) {

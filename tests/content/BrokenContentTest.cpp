@@ -116,6 +116,9 @@ const Case kCases[] = {
     {"a hero icon that does not resolve",
      [](ContentCopy& c) { c.Change(kSkins, [](ordered_json& j) { j["heroes"][0]["heroIcon"] = "ui/none.png"; }); },
      kSkins, "SkinsStorage.heroes[0].heroIcon", "not found"},
+    {"a billion attacks to the super attack",
+     [](ContentCopy& c) { c.Change(kSkins, [](ordered_json& j) { j["heroes"][2]["normalAttackCount"] = 1000000000; }); },
+     kSkins, "SkinsStorage.heroes[2].normalAttackCount", "above maximum 100"},
     {"a zero hero without a model",
      [](ContentCopy& c) { c.Change(kSkins, [](ordered_json& j) { j["zeroHero"].erase("heroPrefab"); }); }, kSkins,
      "SkinsStorage.zeroHero.heroPrefab", "is empty"},
@@ -133,6 +136,16 @@ const Case kCases[] = {
        c.Change(kPlatforms, [](ordered_json& j) { j["platformsBaseSettings"]["easyPlatformCount"] = {{"x", 3}, {"y", 3}}; });
      },
      kPlatforms, "PlatformsStorage.platformsBaseSettings.easyPlatformCount", "not x < y"},
+    {"a negative room count",
+     [](ContentCopy& c) {
+       c.Change(kPlatforms, [](ordered_json& j) { j["platformsBaseSettings"]["normalPlatformCount"] = {{"x", -3}, {"y", 2}}; });
+     },
+     kPlatforms, "PlatformsStorage.platformsBaseSettings.normalPlatformCount", "outside 1 to 50"},
+    {"more rooms than a level can build",
+     [](ContentCopy& c) {
+       c.Change(kPlatforms, [](ordered_json& j) { j["platformsBaseSettings"]["easyPlatformCount"] = {{"x", 1}, {"y", 1000000}}; });
+     },
+     kPlatforms, "PlatformsStorage.platformsBaseSettings.easyPlatformCount", "outside 1 to 50"},
     {"no colour preset",
      [](ContentCopy& c) {
        c.Change(kPlatforms, [](ordered_json& j) { j["platformsBaseSettings"]["worldColors"] = ordered_json::array(); });

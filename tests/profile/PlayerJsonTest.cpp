@@ -4,6 +4,7 @@
 #include <string>
 
 #include "profile/PlayerJson.h"
+#include "profile/ProfileLimits.h"
 
 namespace {
 
@@ -69,13 +70,13 @@ TEST(PlayerJson, ReaderAcceptsWhitespaceOrderAndUnknownMembers) {
     { "isVibrationOn" : false , "nextHero": 2, "unknown": {"deep": [1, 2, 3]}, "playerExp": 4,
       "playerAvailableHeroes": [ { "heroProgress": 3, "extra": null, "heroLevel": 2, "heroType": 2 },
                                  { "heroType": 1, "heroLevel": 1, "heroProgress": 0 } ],
-      "currentHero": 2, "playerCoins": -5, "playerAllMission": 9, "playerCurrentMission": 12,
+      "currentHero": 2, "playerCoins": 5, "playerAllMission": 9, "playerCurrentMission": 12,
       "isSoundOn": false, "isMusicOn": true }
   )";
   PlayerReadResult read = PlayerJson::Read(text);
   EXPECT_TRUE(read.complete) << read.problems;
   const Player& p = read.player;
-  EXPECT_EQ(p.PlayerCoins(), -5);
+  EXPECT_EQ(p.PlayerCoins(), 5);
   ASSERT_EQ(p.GetPlayerHeroes().size(), 2u);
   EXPECT_EQ(p.GetPlayerHeroes()[0].GetHeroType(), HeroType::Thor);
   EXPECT_EQ(p.GetPlayerHeroes()[0].GetHeroLevel(), 2);
@@ -201,6 +202,69 @@ TEST(PlayerJson, HeroListRepairs) {
         << c.heroes << " -> " << written;
     EXPECT_EQ(read.player.PlayerCoins(), 10);
     EXPECT_EQ(read.player.PlayerCurrentMission(), 4);
+  }
+}
+
+// Every number is held to what the game can reach and still compute with: the bound itself is read, one
+// past it is repaired like any other bad member, whatever a 32-bit field could hold.
+TEST(PlayerJson, NumbersAreReadOnlyWithinTheGamesBounds) {
+  struct Member {
+    const char* name;
+    int64_t usual;  // its value in the text while another member is tried
+    int64_t fresh;  // the new-profile value a repair gives
+    int64_t (*get)(const Player&);
+  };
+  const Member members[] = {
+      {"playerCoins", 750, 0, [](const Player& p) -> int64_t { return p.PlayerCoins(); }},
+      {"playerCurrentMission", 9, 1, [](const Player& p) -> int64_t { return p.PlayerCurrentMission(); }},
+      {"playerAllMission", 8, 0, [](const Player& p) -> int64_t { return p.PlayerAllMission(); }},
+      {"heroLevel", 3, 1, [](const Player& p) -> int64_t { return p.GetPlayerHeroes()[0].GetHeroLevel(); }},
+      {"heroProgress", 4, 0, [](const Player& p) -> int64_t { return p.GetPlayerHeroes()[0].GetHeroProgress(); }},
+  };
+  struct Case {
+    const char* member;
+    int64_t value;
+    bool ok;
+  };
+  constexpr int64_t kCoins = ProfileLimits::kMaxCoins, kCount = ProfileLimits::kMaxCount;
+  const Case cases[] = {
+      {"playerCoins", 0, true},
+      {"playerCoins", kCoins, true},
+      {"playerCoins", kCoins + 1, false},
+      {"playerCoins", 2147483000, false},
+      {"playerCoins", 2147483647, false},
+      {"playerCoins", -1, false},
+      {"playerCoins", -2147483648, false},
+      {"playerCurrentMission", kCount, true},
+      {"playerCurrentMission", kCount + 1, false},
+      {"playerCurrentMission", 2147483647, false},
+      {"playerAllMission", kCount, true},
+      {"playerAllMission", 2147483647, false},
+      {"heroLevel", kCount, true},
+      {"heroLevel", 4294968, true},  // 500 coins a level is past 2^31 here: the panel prices in 64 bits
+      {"heroLevel", kCount + 1, false},
+      {"heroLevel", 2147483647, false},
+      {"heroProgress", kCount, true},
+      {"heroProgress", 2147483647, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.member) + " " + std::to_string(c.value));
+    auto v = [&](const Member& m) { return std::to_string(std::string(m.name) == c.member ? c.value : m.usual); };
+    const std::string text = R"({"playerCoins":)" + v(members[0]) +
+                             R"(,"playerAvailableHeroes":[{"heroType":1,"heroLevel":)" + v(members[3]) +
+                             R"(,"heroProgress":)" + v(members[4]) +
+                             R"(}],"currentHero":1,"nextHero":1,"playerCurrentMission":)" + v(members[1]) +
+                             R"(,"playerAllMission":)" + v(members[2]) +
+                             R"(,"playerExp":0,"isMusicOn":true,"isSoundOn":true,"isVibrationOn":true})";
+    PlayerReadResult read = PlayerJson::Read(text);
+    EXPECT_EQ(read.complete, c.ok) << read.problems;
+    if (!c.ok) {
+      EXPECT_NE(read.problems.find(std::string(c.member) + " out of range"), std::string::npos) << read.problems;
+    }
+    for (const Member& m : members) {
+      const bool tried = std::string(m.name) == c.member;
+      EXPECT_EQ(m.get(read.player), !tried ? m.usual : c.ok ? c.value : m.fresh) << m.name;
+    }
   }
 }
 

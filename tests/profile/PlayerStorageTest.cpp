@@ -1,6 +1,7 @@
 // The profile store: first start, save and reload, saves before loading, and repaired loads.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,65 @@ TEST_F(PlayerStorageTest, UnreadableStoredTextIsRepairedKeptAndLoggedOnce) {
     EXPECT_EQ(store.GetString(kKey), PlayerJson::Write(s.ConcretePlayer()));
     EXPECT_EQ(store.GetString(s.BrokenSaveKey()), c.text);
   }
+}
+
+// Every run that meets a broken profile keeps its original beside the others, newest first, each with the
+// time it was kept; the few kept are bounded in number and size, and what falls out is named in the log.
+TEST_F(PlayerStorageTest, SeveralUnreadableOriginalsAreKeptWithTheirTimes) {
+  const std::string slots[] = {"_playerSave_unreadable", "_playerSave_unreadable_2", "_playerSave_unreadable_3",
+                               "_playerSave_unreadable_4"};
+  const std::regex utc(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)");
+  auto broken = [](int i) { return "broken profile " + std::to_string(i); };
+  // One run: the broken text is stored, loaded, repaired and the repair saved.
+  auto run = [&](const std::string& text) {
+    prefs.SetString(kKey, text);
+    PlayerStorage s;
+    logLines.clear();
+    s.LoadPlayer();
+    s.SavePlayer();
+    EXPECT_EQ(logLines.size(), 1u);
+    return logLines.empty() ? std::string() : logLines[0];
+  };
+
+  for (int i = 0; i < 4; ++i) {
+    const std::string line = run(broken(i));
+    EXPECT_EQ(line.find("dropped"), std::string::npos) << line;
+    for (int age = 0; age <= i; ++age) {
+      SCOPED_TRACE("after run " + std::to_string(i) + ", slot " + std::to_string(age));
+      EXPECT_EQ(prefs.GetString(slots[age]), broken(i - age));
+      EXPECT_TRUE(std::regex_match(prefs.GetString(slots[age] + "_time"), utc)) << prefs.GetString(slots[age] + "_time");
+    }
+  }
+  EXPECT_EQ(storage.BrokenSaveKey(), slots[0]) << "the newest keeps the key it always had";
+
+  // A fifth pushes out the oldest, and says so.
+  const std::string oldestTime = prefs.GetString(slots[3] + "_time");
+  std::string line = run(broken(4));
+  EXPECT_NE(line.find("dropped"), std::string::npos) << line;
+  EXPECT_NE(line.find(oldestTime), std::string::npos) << line;
+  for (int age = 0; age < 4; ++age) EXPECT_EQ(prefs.GetString(slots[age]), broken(4 - age));
+  EXPECT_FALSE(prefs.HasKey("_playerSave_unreadable_5"));
+
+  // The same text met again (a run that ended before its save) is kept once.
+  prefs.SetString(kKey, broken(4));
+  {
+    PlayerStorage s;
+    logLines.clear();
+    s.LoadPlayer();
+  }
+  ASSERT_EQ(logLines.size(), 1u);
+  EXPECT_NE(logLines[0].find("already kept"), std::string::npos) << logLines[0];
+  for (int age = 0; age < 4; ++age) EXPECT_EQ(prefs.GetString(slots[age]), broken(4 - age));
+
+  // A text far longer than any profile is kept as its beginning, so the kept few stay small.
+  const std::string huge = "{" + std::string(PlayerStorage::kMaxKeptBytes * 3, 'x');
+  line = run(huge);
+  EXPECT_EQ(prefs.GetString(slots[0]), huge.substr(0, PlayerStorage::kMaxKeptBytes));
+  EXPECT_NE(line.find("first " + std::to_string(PlayerStorage::kMaxKeptBytes)), std::string::npos) << line;
+  size_t keptBytes = 0;
+  for (const auto& [key, value] : prefs.values())
+    if (key != kKey) keptBytes += value.size();
+  EXPECT_LE(keptBytes, PlayerStorage::kKeptOriginals * (PlayerStorage::kMaxKeptBytes + 64));
 }
 
 }  // namespace

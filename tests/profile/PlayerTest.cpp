@@ -6,6 +6,7 @@
 #include "platform/core/Event.h"
 #include "profile/Player.h"
 #include "profile/PlayerJson.h"
+#include "profile/ProfileLimits.h"
 
 namespace {
 
@@ -223,6 +224,51 @@ TEST(Player, CoinsAcceptAnyDeltaAndAlwaysAnnounce) {
   p.ChangeCoins(-1000);
   EXPECT_EQ(p.PlayerCoins(), -250);
   EXPECT_EQ(events.coinChanges, 3);
+}
+
+// At the top of every range the rules keep going without wrapping: a credit past the largest balance is not
+// paid, counters stay at their bound, and what is saved there loads again in full.
+TEST(Player, CountersSaturateAtTheirBounds) {
+  using ProfileLimits::kMaxCoins;
+  using ProfileLimits::kMaxCount;
+  const std::string max = std::to_string(kMaxCount);
+  const std::string text = R"({"playerCoins":)" + std::to_string(kMaxCoins - 500) +
+                           R"(,"playerAvailableHeroes":[{"heroType":1,"heroLevel":)" + max + R"(,"heroProgress":)" +
+                           max + R"(}],"currentHero":1,"nextHero":1,"playerCurrentMission":)" + max +
+                           R"(,"playerAllMission":)" + max +
+                           R"(,"playerExp":0,"isMusicOn":true,"isSoundOn":true,"isVibrationOn":true})";
+  PlayerReadResult read = PlayerJson::Read(text);
+  ASSERT_TRUE(read.complete) << read.problems;
+  Player& p = read.player;
+  ProfileEvents events;
+
+  p.ChangeCoins(1000);  // the level reward
+  EXPECT_EQ(p.PlayerCoins(), kMaxCoins);
+  p.ChangeCoins(2147483647);
+  EXPECT_EQ(p.PlayerCoins(), kMaxCoins);
+  EXPECT_EQ(events.coinChanges, 2) << "a credit that is not paid is still announced";
+  p.EndLevel(LevelResult::Victory);
+  p.StartLevel();
+  EXPECT_EQ(p.PlayerCurrentMission(), kMaxCount);
+  EXPECT_EQ(p.PlayerAllMission(), kMaxCount);
+  PlayerHero& nulk = *p.FindHero(HeroType::Nulk);
+  EXPECT_EQ(nulk.GetHeroProgress(), kMaxCount);
+  EXPECT_FALSE(nulk.CanUpgradeHero()) << "level L needs L + 2 points, more than progress can hold";
+  // What the rules leave at the bounds is a profile the reader takes whole.
+  PlayerReadResult back = PlayerJson::Read(PlayerJson::Write(p));
+  EXPECT_TRUE(back.complete) << back.problems;
+  EXPECT_EQ(PlayerJson::Write(back.player), PlayerJson::Write(p));
+
+  nulk.UpgradeHero();  // unchecked, as the rule says
+  EXPECT_EQ(nulk.GetHeroLevel(), kMaxCount);
+  EXPECT_EQ(nulk.GetHeroProgress(), -2);
+  for (int i = 0; i < 3; ++i) nulk.UpgradeHero();
+  EXPECT_LT(nulk.GetHeroProgress(), -2) << "unchecked upgrades run progress down, never round to positive";
+
+  Player q;
+  q.ChangeCoins(-2147483647 - 1);
+  q.ChangeCoins(-2147483647 - 1);
+  EXPECT_EQ(q.PlayerCoins(), -kMaxCoins);
 }
 
 TEST(Player, StartLevelCopiesNextHeroAndCountsStarts) {

@@ -6,6 +6,8 @@
 
 #include "BarAndHeroesWorld.h"
 #include "platform/tween/Tween.h"
+#include "profile/PlayerJson.h"
+#include "profile/ProfileLimits.h"
 
 namespace {
 
@@ -155,6 +157,49 @@ TEST(HeroesPanel, TheUpgradeIsOfferedWithEnoughPointsAndPaidForWithFiveHundredPe
     EXPECT_EQ(s.nulk().GetHeroLevel(), c.interactable ? 2 : 1);
     EXPECT_EQ(s.player().PlayerCoins(), c.interactable ? c.coins - 500 : c.coins);
     EXPECT_EQ(s.recorder->Sounds(SoundType::Upgrade), c.interactable ? 1 : 0);
+  }
+}
+
+// A stored level can price an upgrade past what 32 bits hold; the price stays exact and out of reach of
+// any balance below it, and the one that matches it exactly pays it.
+TEST(HeroesPanel, AnUpgradeIsNeverAffordableWithFewerCoinsThanItsPrice) {
+  struct Case {
+    int level;
+    int coins;
+    const char* price;
+    bool affordable;
+  };
+  const Case cases[] = {
+      {4294968, 0, "2147484000", false},  // 500 x level wraps to a negative int
+      {4294968, ProfileLimits::kMaxCoins, "2147484000", false},
+      {ProfileLimits::kMaxCount, ProfileLimits::kMaxCoins, "500000000000", false},
+      {4000000, ProfileLimits::kMaxCoins, "2000000000", true},
+      {4000000, ProfileLimits::kMaxCoins - 1, "2000000000", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << ", coins " << c.coins);
+    HeroesScreen s;
+    const std::string level = std::to_string(c.level);
+    PlayerReadResult read = PlayerJson::Read(
+        R"({"playerCoins":)" + std::to_string(c.coins) + R"(,"playerAvailableHeroes":[{"heroType":1,"heroLevel":)" +
+        level + R"(,"heroProgress":)" + std::to_string(ProfileLimits::kMaxCount) +
+        R"(}],"currentHero":1,"nextHero":1,"playerCurrentMission":3,"playerAllMission":2,"playerExp":0,)"
+        R"("isMusicOn":true,"isSoundOn":true,"isVibrationOn":true})");
+    ASSERT_TRUE(read.complete) << read.problems;
+    s.player() = std::move(read.player);
+    const bool canUpgrade = s.nulk().CanUpgradeHero();
+    s.Alone(UIPanelType::HeroesPanel);
+    s.Step();
+    s.Tap(s.Tile(0));
+    s.Step();
+    ASSERT_TRUE(s.InfoVisible());
+    EXPECT_EQ(s.infoCost->text, c.price);
+    EXPECT_EQ(s.infoUpgrade->interactable, c.affordable && canUpgrade);
+    s.Tap(s.infoUpgrade);
+    s.Step();
+    const bool bought = c.affordable && canUpgrade;
+    EXPECT_EQ(s.player().PlayerCoins(), bought ? 0 : c.coins);
+    EXPECT_EQ(s.nulk().GetHeroLevel(), bought ? c.level + 1 : c.level);
   }
 }
 

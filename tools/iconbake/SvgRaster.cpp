@@ -65,6 +65,10 @@ struct Element {
 
 class Xml {
  public:
+  // Drawing and freeing the tree recurse once per level, so a deep file would end the tool on its stack;
+  // a hand-written icon needs a handful of levels.
+  static constexpr size_t kMaxDepth = 64;
+
   Xml(const std::string& s, std::vector<std::string>& errors) : s_(s), errors_(errors) {}
   bool Parse(Element& root) {
     std::vector<Element*> stack;
@@ -128,6 +132,11 @@ class Xml {
         const size_t endq = s_.find(q, i_ + 1);
         e.attrs[key] = s_.substr(i_ + 1, endq - i_ - 1);
         i_ = endq + 1;
+      }
+      if (!selfClosing && stack.size() > kMaxDepth) {
+        errors_.push_back("<" + e.tag + "> is nested deeper than " + std::to_string(kMaxDepth) +
+                          " elements; flatten the groups");
+        return false;
       }
       stack.back()->children.push_back(std::move(e));
       if (!selfClosing) stack.push_back(&stack.back()->children.back());

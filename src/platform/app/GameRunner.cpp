@@ -31,20 +31,29 @@ namespace {
 constexpr float kHeadlessSeconds = 10.f;
 constexpr float kFrameDt = 1.f / 60.f;
 
-// With no window nobody reads the window system's quit event (SDL, started later for the gamepad, turns
-// SIGTERM and Ctrl-C into one), so a termination request is taken here and ends the run as a quit does:
-// pause, quit, the profile saved. A signal that whoever started us ignores stays ignored.
+// A stop request by signal ends the run as a quit does: pause, quit, the profile saved. The window
+// system's quit event is not enough: SDL turns only SIGTERM and Ctrl-C into one, and only when they are
+// left at their default, so a closed terminal (SIGHUP) or a parent that ignores SIGTERM would end the
+// game unsaved or not at all. Installed before SDL starts, which then leaves these handlers in place.
 volatile std::sig_atomic_t stopRequested = 0;
 void RequestStop(int) { stopRequested = 1; }
 void TakeStopRequests() {
   stopRequested = 0;
-  for (int sig : {SIGTERM, SIGINT}) {
+  struct Stop {
+    int sig;
+    bool overrideIgnore;  // an ignore inherited from whoever started us would lose the run's progress
+  };
+  // Ctrl-\ asks for a core dump by default; a game has nothing to learn from one and a profile to keep.
+  const Stop stops[] = {{SIGTERM, true}, {SIGINT, true}, {SIGHUP, true}, {SIGQUIT, false}};
+  for (const Stop& s : stops) {
     struct sigaction old {};
-    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+    if (sigaction(s.sig, nullptr, &old) != 0) continue;
+    const bool ours = old.sa_handler == SIG_DFL || (old.sa_handler == SIG_IGN && s.overrideIgnore);
+    if (!ours) continue;  // already handled, or an ignore that may stay
     struct sigaction take {};
     take.sa_handler = RequestStop;
     sigemptyset(&take.sa_mask);
-    sigaction(sig, &take, nullptr);
+    sigaction(s.sig, &take, nullptr);
   }
 }
 }  // namespace
@@ -69,10 +78,10 @@ int RunGame(const CommandLine& cmd) {
     Random::Seed(tape.seed());
   }
   if (recording) tape.BeginRecording(Random::CurrentSeed());
+  TakeStopRequests();
   // --simulate runs the game with no GL at all (the null renderer): soak runs and balance reports.
   std::unique_ptr<SdlApp> app;
   if (!cmd.simulate) app = std::make_unique<SdlApp>(cfg);
-  else TakeStopRequests();  // before the engine starts SDL, which then leaves the handlers in place
   const bool offscreen = !app || app->headless();
 
   auto world = std::make_unique<World>();
@@ -158,7 +167,7 @@ int RunGame(const CommandLine& cmd) {
     } else if (offscreen && !replaying && frames * kFrameDt >= kHeadlessSeconds) {
       break;
     }
-    if (app ? app->quitRequested() : stopRequested != 0) break;
+    if (stopRequested != 0 || (app && app->quitRequested())) break;
   }
   if (recording) {
     if (tape.Save(cmd.recordFile))

@@ -204,16 +204,44 @@ bool AssetDatabase::ErrorsCapped(std::string_view file) const {
 }
 
 namespace {
-// Names, values and paths quoted from a file may hold control characters (a "\n" in a name); they are
-// written as \xNN so that every problem stays one line.
+// Bytes of a well-formed UTF-8 character starting at i (ASCII included), or 0 when the bytes there are
+// not one: a stray continuation byte, a cut sequence, an overlong form, a surrogate or past U+10FFFF.
+size_t Utf8Length(const std::string& s, size_t i) {
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) return 1;
+  size_t n = 0;
+  unsigned char lo = 0x80, hi = 0xbf;  // the range of the second byte
+  if (c >= 0xc2 && c <= 0xdf) n = 2;
+  else if (c == 0xe0) n = 3, lo = 0xa0;
+  else if (c == 0xed) n = 3, hi = 0x9f;
+  else if (c >= 0xe1 && c <= 0xef) n = 3;
+  else if (c == 0xf0) n = 4, lo = 0x90;
+  else if (c >= 0xf1 && c <= 0xf3) n = 4;
+  else if (c == 0xf4) n = 4, hi = 0x8f;
+  else return 0;
+  if (i + n > s.size()) return 0;
+  for (size_t k = 1; k < n; ++k) {
+    const unsigned char b = static_cast<unsigned char>(s[i + k]);
+    if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xbf)) return 0;
+  }
+  return n;
+}
+
+// Names, values and paths quoted from a file may hold control characters (a "\n" in a name) or bytes
+// that are no text at all (a damaged file); both are written as \xNN, so every problem stays one line
+// of valid text that a terminal shows as it is. Well-formed UTF-8 (a hero's name) is kept.
 void KeepOnOneLine(std::string& line) {
-  for (size_t i = 0; i < line.size(); ++i) {
+  for (size_t i = 0; i < line.size();) {
     const unsigned char c = static_cast<unsigned char>(line[i]);
-    if (c >= 0x20 && c != 0x7f) continue;
+    const size_t n = Utf8Length(line, i);
+    if (n > 1 || (n == 1 && c >= 0x20 && c != 0x7f)) {
+      i += n;
+      continue;
+    }
     static const char* const kHex = "0123456789abcdef";
     const char esc[] = {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
     line.replace(i, 1, esc, sizeof esc);
-    i += sizeof esc - 1;
+    i += sizeof esc;
   }
 }
 }  // namespace

@@ -8,7 +8,16 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/assets/JsonErrorPlace.h"
+
 namespace JsonInput {
+
+namespace {
+std::string Place(std::string_view text) {
+  const std::string at = JsonErrorPlace::Locate(text);
+  return at.empty() ? std::string() : ", reading " + at;
+}
+}  // namespace
 
 bool ReadFile(const std::string& fullPath, size_t maxBytes, std::string& out, std::string& error, bool* notFound) {
   if (notFound) *notFound = false;
@@ -102,10 +111,13 @@ bool Parse(std::string_view text, const JsonLimits& limits, nlohmann::json& out,
     std::string what = e.what();
     if (const size_t p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
     const bool atEnd = e.byte >= text.size();
-    error = (atEnd ? "truncated: " : "not valid JSON: ") + what;
+    error = (atEnd ? "truncated: " : "not valid JSON: ") + what + Place(text);
     return false;
   } catch (const nlohmann::json::exception& e) {
-    error = std::string("not valid JSON: ") + e.what();
+    // A number too large for a double ("1e400") lands here, with no line to go by: the member says where.
+    std::string what = e.what();
+    if (const size_t p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+    error = "not valid JSON: " + what + Place(text);
     return false;
   }
 }

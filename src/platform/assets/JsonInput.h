@@ -23,6 +23,7 @@ bool ReadFile(const std::string& fullPath, size_t maxBytes, std::string& out, st
 int NestingDepth(std::string_view text);
 
 // Parses text within the limits. On failure returns false with a one-line reason: "truncated: ...",
-// "nested deeper than 128 levels", "not valid JSON at line 3, column 7: ...".
+// "nested deeper than 128 levels", "not valid JSON: parse error at line 3, column 7: ..., reading
+// enemyUnits[2].enemySpeed" (the member being read, when the parser had reached one).
 bool Parse(std::string_view text, const JsonLimits& limits, nlohmann::json& out, std::string& error);
 }  // namespace JsonInput

@@ -26,19 +26,21 @@ class FlatObjectReader final : public nlohmann::json_sax<json> {
  public:
   FlatObjectReader(MemoryPrefStore::Values& out, size_t size) : out_(out), size_(size) {}
   std::string problem;
+  // Each reason follows "<file> is" in the log line.
+  static constexpr const char* kNotString = "not a preference file: it holds a value that is not a string";
 
-  bool null() override { return Refuse("holds a value that is not a string"); }
-  bool boolean(bool) override { return Refuse("holds a value that is not a string"); }
-  bool number_integer(number_integer_t) override { return Refuse("holds a value that is not a string"); }
-  bool number_unsigned(number_unsigned_t) override { return Refuse("holds a value that is not a string"); }
-  bool number_float(number_float_t, const string_t&) override { return Refuse("holds a value that is not a string"); }
-  bool binary(binary_t&) override { return Refuse("holds binary data"); }
+  bool null() override { return Refuse(kNotString); }
+  bool boolean(bool) override { return Refuse(kNotString); }
+  bool number_integer(number_integer_t) override { return Refuse(kNotString); }
+  bool number_unsigned(number_unsigned_t) override { return Refuse(kNotString); }
+  bool number_float(number_float_t, const string_t&) override { return Refuse(kNotString); }
+  bool binary(binary_t&) override { return Refuse("not a preference file: it holds binary data"); }
   bool string(string_t& v) override {
-    if (depth_ != 1) return Refuse("is not an object of strings");
+    if (depth_ != 1) return Refuse("not an object of strings");
     out_[key_] = std::move(v);
     return true;
   }
-  bool start_object(std::size_t) override { return ++depth_ == 1 || Refuse("holds nested objects"); }
+  bool start_object(std::size_t) override { return ++depth_ == 1 || Refuse("not a preference file: it holds nested objects"); }
   bool key(string_t& k) override {
     key_ = std::move(k);
     return true;
@@ -47,7 +49,7 @@ class FlatObjectReader final : public nlohmann::json_sax<json> {
     --depth_;
     return true;
   }
-  bool start_array(std::size_t) override { return Refuse("holds an array"); }
+  bool start_array(std::size_t) override { return Refuse("not a preference file: it holds an array"); }
   bool end_array() override { return true; }
   bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
     return Refuse(position >= size_ ? "truncated" : "damaged (not a preference file)");

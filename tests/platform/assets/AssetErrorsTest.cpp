@@ -308,3 +308,44 @@ TEST_F(AssetErrors, HostileFilesAreCutShort) {
   ASSERT_EQ(db.result().errors.size(), 1u + 101u);
   EXPECT_EQ(db.result().errors.back(), "ASSETS: prefabs/Flood.json: more errors follow; fix the ones above first");
 }
+
+// A file the parser gives up on names the member it was reading, and whatever the file holds, the line
+// quotes it as text: bytes that are not UTF-8 are written as \xNN, well-formed UTF-8 is kept.
+TEST_F(AssetErrors, UnparsableFilesNameTheMemberAndQuoteOnlyText) {
+  struct Unparsable {
+    const char* what;
+    std::string text;
+    const char* says;  // in the one line, after the file's name
+  };
+  const Unparsable cases[] = {
+      {"a number past a double",
+       R"({"type": "EnemiesStorage", "enemyUnits": [{"enemySpeed": 10}, {"enemyType": "A", "enemySpeed": 1e400}]})",
+       "number overflow parsing '1e400', reading enemyUnits[1].enemySpeed"},
+      {"cut inside an array of arrays", R"({"type": "Prefab", "children": [[1, 2], [3, {"name": "x)",
+       "truncated: parse error at line 1, column 56"},
+      {"cut inside an array of arrays (the member)", R"({"type": "Prefab", "children": [[1, 2], [3, {"name": "x)",
+       "reading children[1][1].name"},
+      {"garbage bytes", "{\"type\": \"Prefab\", \"name\": \xff\xfe\x01rest}", "\\xff', reading name"},
+  };
+  for (const Unparsable& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempAssets dir;
+    dir.Write("data/Broken.json", c.text);
+    AssetDatabase db(dir.dir());
+    db.LoadAsset("data/Broken.json");
+    ASSERT_EQ(db.result().errors.size(), 1u);
+    const std::string& line = db.result().errors[0];
+    EXPECT_EQ(line.rfind("ASSETS: data/Broken.json: file ", 0), 0u) << line;
+    EXPECT_NE(line.find(c.says), std::string::npos) << line;
+    for (char ch : line) EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << "raw byte in: " << line;
+  }
+
+  // A name in UTF-8 is quoted as it is; a stray byte beside it is escaped.
+  TempAssets dir;
+  dir.Write("prefabs/P.json", ModelPrefab("{\"type\": \"Kr\xc3\xa4""ft\xe9\"}"));
+  AssetDatabase db(dir.dir());
+  db.LoadPrefab("prefabs/P.json");
+  ASSERT_FALSE(db.result().errors.empty());
+  const std::string& line = db.result().errors[0];
+  EXPECT_NE(line.find("Kr\xc3\xa4""ft\\xe9"), std::string::npos) << line;
+}
