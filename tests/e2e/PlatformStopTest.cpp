@@ -32,6 +32,8 @@ TEST(PlatformStop, ATerminatedGameSavesAndTheNextProcessStartsFromThatTextByteFo
   const std::string saved = e2e::StoredProfileText(dir);
   ASSERT_FALSE(saved.empty()) << "the first process stored no profile";
   EXPECT_EQ(first.Line("profile digest "), e2e::ProfileDigest(saved)) << first.output;
+  // The log's last save line names the same text: what a crash test trusts the game's saves by.
+  EXPECT_EQ(e2e::LastSavedDigest(first.output), e2e::ProfileDigest(saved)) << first.output;
   const auto savedJson = nlohmann::json::parse(saved);
   // Won or lost, the level was entered from the mutation room: the saved profile is not a new one.
   EXPECT_EQ(savedJson.value("playerAllMission", 0), 1) << saved;
@@ -61,6 +63,7 @@ TEST(PlatformStop, ATerminatedGameSavesAndTheNextProcessStartsFromThatTextByteFo
   run.exitCode = code;
   run.output = out;
   EXPECT_EQ(run.Line("profile digest "), e2e::ProfileDigest(stopped)) << out;
+  EXPECT_EQ(e2e::LastSavedDigest(out), e2e::ProfileDigest(stopped)) << out;
   // In the moments between the menu and the request at most the mutation can have run (it counts a
   // start from the mutation room and makes the next hero current); a level cannot have ended, so
   // everything else is as it was loaded.
