@@ -160,6 +160,8 @@ struct ChainStats {
   int savesStarted = 0;     // ... with the save's temporary file created before the kill
   int savesCut = 0;         // ... and the kill before the new file was in place
   int savesUnreported = 0;  // kills with a save announced and not yet reported saved
+  int quitRequests = 0;     // quit requests sent, killed or not
+  int quitsSaving = 0;      // ... that the store's temporary file followed
   int gameSaves = 0;        // kills after which the file held a text the game saved
   std::vector<std::string> failures;
 };
@@ -330,6 +332,8 @@ void RunChain(int chain, int kills, const std::string& root, ChainStats& st) {
         game.RunFor(uniform(0.0, 1.5));
         ::kill(game.pid, SIGTERM);
         saveStarted = waitForSaveStart(game);
+        ++st.quitRequests;
+        st.quitsSaving += saveStarted;
         if (saveStarted) std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(rng)));
       }
     }
@@ -431,6 +435,8 @@ TEST(GameCrash, KilledAtRandomTheProfileIsAlwaysTheLastSave) {
     all.savesCut += s.savesCut;
     all.savesUnreported += s.savesUnreported;
     all.gameSaves += s.gameSaves;
+    all.quitRequests += s.quitRequests;
+    all.quitsSaving += s.quitsSaving;
     all.failures.insert(all.failures.end(), s.failures.begin(), s.failures.end());
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -443,5 +449,7 @@ TEST(GameCrash, KilledAtRandomTheProfileIsAlwaysTheLastSave) {
   EXPECT_GE(all.kills, kills);
   // The kills inside a save are the point of the test: a quit request after the profile loaded always
   // saves (the stored text is laid out differently), and the kill waits for that save to begin.
-  EXPECT_EQ(all.savesStarted, all.saveKills) << "a quit request after the menu showed did not start a save";
+  EXPECT_EQ(all.quitsSaving, all.quitRequests) << "a quit request after the menu showed did not start a save "
+                                                  "(does the store still write prefs.json.tmp?)";
+  EXPECT_EQ(all.savesStarted, all.saveKills);
 }
