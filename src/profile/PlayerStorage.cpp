@@ -1,6 +1,8 @@
 // Loading and saving the profile through the preference store.
 #include "profile/PlayerStorage.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <ctime>
 
 #include "game/GameManager.h"
@@ -76,7 +78,25 @@ void PlayerStorage::SavePlayer() {
                saveKeyString.c_str());
     return;
   }
-  store->SetString(saveKeyString, PlayerJson::Write(concretePlayer));
+  std::string text = PlayerJson::Write(concretePlayer);
+  // A pause, a quit and the teardown save the same text in a row: only a new text is worth two lines.
+  const bool fresh = text != lastSavedText_;
+  const std::string digest = fresh ? Digest(text) : std::string();
+  // Logged before the store is called, so a crash inside the write still leaves the line behind.
+  if (fresh) Log::Write("PROFILE: saving the profile (digest %s)", digest.c_str());
+  store->SetString(saveKeyString, text);
+  if (fresh) Log::Write("PROFILE: saved the profile (digest %s)", digest.c_str());
+  lastSavedText_ = std::move(text);
+}
+
+std::string PlayerStorage::Digest(std::string_view text) {
+  // FNV-1a over the text and its terminating zero, as the run's closing digest reads its keys.
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  h *= 1099511628211ull;  // the zero: h ^ 0 is h
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return buf;
 }
 
 void PlayerStorage::LoadPlayer() {

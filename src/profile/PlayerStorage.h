@@ -2,6 +2,7 @@
 // its settings to the sound and vibration switches.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "platform/core/Asset.h"
 #include "profile/Player.h"
@@ -21,12 +22,21 @@ class PlayerStorage : public DataAsset {
 
   // Writes the profile text under saveKeyString. Before the first LoadPlayer of the run the profile is
   // only a placeholder, so nothing is written and the stored profile survives.
+  // Each text that differs from the one handed to the store before is logged by its Digest() twice:
+  // "PROFILE: saving the profile (digest D)" just before the store is given it, and "PROFILE: saved the
+  // profile (digest D)" once the store has returned (a store that could not write logs so in between).
+  // After a crash the log thus names every text the file can hold: the last one saved, or one whose
+  // save had begun.
   void SavePlayer();
   // Reads the stored profile (a new one when nothing is stored), applies its settings and raises
   // GameManager::PlayerLoadedAction. A text that cannot be read in full is repaired, its original kept
   // under BrokenSaveKey() (the ones kept before move one key older), and one line logged.
   void LoadPlayer();
   void ApplyPlayerSettings();
+
+  // A profile text's digest as the save lines name it: 16 hex digits, the format of the run's closing
+  // "profile digest" line, which it equals for the same text.
+  static std::string Digest(std::string_view text);
 
   // Where the originals of unreadable stored texts are kept so that nothing is lost: age 0 is the newest
   // and keeps the key it always had, older ones are numbered from 2. Each has the UTC time it was kept
@@ -49,4 +59,5 @@ class PlayerStorage : public DataAsset {
   // ConcretePlayer
   Player concretePlayer;
   bool loaded_ = false;  // run-time only
+  std::string lastSavedText_;  // run-time only: what SavePlayer last handed to the store
 };

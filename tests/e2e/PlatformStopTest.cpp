@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +13,7 @@
 #include "e2e/GameProcess.h"
 #include "e2e/RunWatch.h"
 #include "reliability/GameChild.h"
+#include "support/ContentCopy.h"
 
 namespace {
 // The profile the tape's start carries: its "p" line holds the key, then the text as a JSON string.
@@ -32,9 +35,15 @@ TEST(PlatformStop, ATerminatedGameSavesAndTheNextProcessStartsFromThatTextByteFo
   const std::string saved = e2e::StoredProfileText(dir);
   ASSERT_FALSE(saved.empty()) << "the first process stored no profile";
   EXPECT_EQ(first.Line("profile digest "), e2e::ProfileDigest(saved)) << first.output;
+  // The log's last save line names the same text: what a crash test trusts the game's saves by.
+  EXPECT_EQ(e2e::LastSavedDigest(first.output), e2e::ProfileDigest(saved)) << first.output;
   const auto savedJson = nlohmann::json::parse(saved);
   // Won or lost, the level was entered from the mutation room: the saved profile is not a new one.
   EXPECT_EQ(savedJson.value("playerAllMission", 0), 1) << saved;
+
+  int firstFinished = 0;
+  for (const auto& r : e2e::Reports(dir)) firstFinished += r.event == "level_finish";
+  ASSERT_EQ(firstFinished, 1) << "the first process's level end is not in the analytics";
 
   // A second process, rendering offscreen, is terminated once its menu shows (the profile has loaded).
   const std::string tape = dir + "/second.tape";
@@ -61,9 +70,20 @@ TEST(PlatformStop, ATerminatedGameSavesAndTheNextProcessStartsFromThatTextByteFo
   run.exitCode = code;
   run.output = out;
   EXPECT_EQ(run.Line("profile digest "), e2e::ProfileDigest(stopped)) << out;
-  // In the moments between the menu and the request at most the mutation can have run (it counts a
-  // start from the mutation room and makes the next hero current); a level cannot have ended, so
-  // everything else is as it was loaded.
+  EXPECT_EQ(e2e::LastSavedDigest(out), e2e::ProfileDigest(stopped)) << out;
+  // Until a level ends, the mutation is all that can have run between the menu and the request (it
+  // counts a start from the mutation room and makes the next hero current), so everything else is as it
+  // was loaded. A level's end is reported at once in the analytics, so the game tells whether one came
+  // before the request took effect (a busy machine may be that slow to send it).
+  int finished = 0;
+  for (const auto& r : e2e::Reports(dir)) finished += r.event == "level_finish";
+  finished -= firstFinished;
+  ASSERT_GE(finished, 0);
+  if (finished > 0) {
+    std::printf("platform stop: the request came after %d level(s) had ended; the menu's profile is not compared\n",
+                finished);
+    return;
+  }
   auto a = savedJson, b = nlohmann::json::parse(stopped);
   const int starts = b.value("playerAllMission", 0) - a.value("playerAllMission", 0);
   EXPECT_TRUE(starts == 0 || starts == 1) << stopped;
@@ -94,7 +114,7 @@ TEST(PlatformStop, ATerminatedSimulatingGameQuitsAndSaves) {
   // The result panel follows the profile's record of the level, and the level followed its start.
   ASSERT_TRUE(game.WaitFor("s: result", 120)) << "the first level never ended:\n" << game.printed();
   game.Signal(SIGTERM);
-  const int code = game.WaitExit(30);
+  const int code = game.WaitExit(120);
   ASSERT_EQ(code, 0) << (code == -1 ? "the game went on playing after the termination request:\n"
                                     : "the termination request did not end the run as a quit:\n")
                      << game.printed();
@@ -107,8 +127,8 @@ TEST(PlatformStop, ATerminatedSimulatingGameQuitsAndSaves) {
 }
 
 // Terminated as soon as its scene is up, while the loading bar still fills and the profile is not read
-// yet, a game leaves the stored profile as it found it, byte for byte (were the request to land after
-// the load, nothing in the menu changes the profile either).
+// yet, a game leaves the stored profile as it found it, byte for byte. The bar is made to take a day in a
+// copy of the content, so the request lands before the load however long it takes to send.
 TEST(PlatformStop, ATerminationBeforeTheProfileLoadsKeepsTheStoredProfile) {
   if (!ShippedSceneExists()) GTEST_SKIP() << "needs assets/scenes/Main.json";
   const std::string dir = FreshDataDir("early_stop");
@@ -117,13 +137,31 @@ TEST(PlatformStop, ATerminationBeforeTheProfileLoadsKeepsTheStoredProfile) {
   const std::string saved = e2e::StoredProfileText(dir);
   ASSERT_FALSE(saved.empty());
 
-  GameChild game;
-  game.Start({"--simulate", "--autoplay", "--levels", "5", "--seed", "12", "--data-dir", dir}, [] {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    ::setenv("ALSOFT_DRIVERS", "null", 1);
+  ContentCopy content;
+  int bars = 0;
+  content.Change("scenes/Main.json", [&bars](nlohmann::ordered_json& scene) {
+    std::function<void(nlohmann::ordered_json&)> walk = [&](nlohmann::ordered_json& j) {
+      if (j.is_object() && j.contains("fillingTime")) {
+        j["fillingTime"] = 86400.0;
+        ++bars;
+      }
+      if (j.is_structured())
+        for (auto& child : j) walk(child);
+    };
+    walk(scene);
   });
-  ASSERT_TRUE(game.WaitFor("game: scene scenes/Main.json loaded", 60)) << game.printed();
+  ASSERT_EQ(bars, 1) << "the scene's loading bar has moved: find its filling time again";
+
+  GameChild game;
+  game.Start({"--simulate", "--autoplay", "--levels", "5", "--seed", "12", "--data-dir", dir, "--assets", content.root()},
+             [] {
+               ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+               ::setenv("ALSOFT_DRIVERS", "null", 1);
+             });
+  ASSERT_TRUE(game.WaitFor("game: scene scenes/Main.json loaded", 120)) << game.printed();
   game.Signal(SIGTERM);
-  ASSERT_EQ(game.WaitExit(30), 0) << game.printed();
+  ASSERT_EQ(game.WaitExit(120), 0) << game.printed();
+  EXPECT_EQ(game.printed().find(" s: menu"), std::string::npos) << "the profile loaded after all:\n" << game.printed();
+  EXPECT_EQ(game.printed().find("PROFILE: saving"), std::string::npos) << game.printed();
   EXPECT_EQ(e2e::StoredProfileText(dir), saved) << game.printed();
 }

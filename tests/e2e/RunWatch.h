@@ -109,6 +109,16 @@ inline std::string ProfileDigest(const std::string& profileText) {
   return buf;
 }
 
+// The digest of the last profile text the game's log reports saved ("PROFILE: saved the profile (digest
+// ...)"), or "".
+inline std::string LastSavedDigest(const std::string& output) {
+  const std::string prefix = "PROFILE: saved the profile (digest ";
+  const size_t at = output.rfind(prefix);
+  if (at == std::string::npos) return {};
+  const size_t from = at + prefix.size(), close = output.find(')', from);
+  return close == std::string::npos ? std::string() : output.substr(from, close - from);
+}
+
 // One stored hero's entry, or null.
 inline const nlohmann::json* StoredHero(const nlohmann::json& profile, HeroType type) {
   if (!profile.is_object() || !profile.contains("playerAvailableHeroes")) return nullptr;

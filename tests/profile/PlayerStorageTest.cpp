@@ -129,6 +129,54 @@ TEST_F(PlayerStorageTest, SaveBeforeTheFirstLoadWritesNothing) {
   EXPECT_FALSE(storage.IsLoaded());
 }
 
+// The log names each new text by its digest before the store has it and after, so a reader of the log
+// after a crash knows what the file can hold; a repeated text is still handed over (a store may retry a
+// failed write) but logged no more.
+TEST_F(PlayerStorageTest, EachNewTextIsLoggedByItsDigestBeforeAndAfterTheStoreTakesIt) {
+  // Records how many log lines there were when each text reached it.
+  struct SeenStore : MemoryPrefStore {
+    explicit SeenStore(const std::vector<std::string>& log) : log(log) {}
+    void SetString(std::string_view key, std::string_view value) override {
+      linesAtSet.push_back(log.size());
+      MemoryPrefStore::SetString(key, value);
+    }
+    const std::vector<std::string>& log;
+    std::vector<size_t> linesAtSet;
+  } store(logLines);
+  PlayerStorage s;
+  s.SavePlayer();  // before the load: nothing is saved, nothing said
+  EXPECT_TRUE(logLines.empty());
+  s.LoadPlayer();
+  ASSERT_TRUE(logLines.empty());
+
+  std::vector<std::string> digests;
+  for (int coins : {0, 0, 5, 5, 0}) {
+    s.ConcretePlayer().ChangeCoins(coins - s.ConcretePlayer().PlayerCoins());
+    const size_t before = logLines.size();
+    s.SavePlayer();
+    const std::string text = store.GetString(kKey);
+    ASSERT_EQ(text, PlayerJson::Write(s.ConcretePlayer()));
+    const std::string d = PlayerStorage::Digest(text);
+    EXPECT_EQ(d.size(), 16u);
+    EXPECT_EQ(d.find_first_not_of("0123456789abcdef"), std::string::npos) << d;
+    ASSERT_EQ(store.linesAtSet.back(), before + (digests.empty() || digests.back() != d ? 1 : 0))
+        << "a new text is announced before the store is called";
+    if (!digests.empty() && digests.back() == d) {
+      EXPECT_EQ(logLines.size(), before) << "a repeated text is logged again";
+      continue;
+    }
+    ASSERT_EQ(logLines.size(), before + 2);
+    EXPECT_EQ(logLines[before], "PROFILE: saving the profile (digest " + d + ")");
+    EXPECT_EQ(logLines[before + 1], "PROFILE: saved the profile (digest " + d + ")");
+    digests.push_back(d);
+  }
+  EXPECT_EQ(store.linesAtSet.size(), 5u) << "every save reaches the store, repeated or not";
+  // Two texts, then the first again: three announced saves, two distinct digests.
+  ASSERT_EQ(digests.size(), 3u);
+  EXPECT_NE(digests[0], digests[1]);
+  EXPECT_EQ(digests[0], digests[2]);
+}
+
 // Whatever is stored, the load ends with a usable profile and the game flow goes on.
 TEST_F(PlayerStorageTest, UnreadableStoredTextIsRepairedKeptAndLoggedOnce) {
   struct Case {

@@ -13,7 +13,6 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/app/Engine.h"
@@ -62,34 +61,29 @@ struct QuitRun {
   bool saveAttempted = false;
 };
 
-// Plays until the profile has loaded and asks the game to quit. The profile loads when the loading bar
-// has filled; on a slow machine that takes longer, so a run whose quit came before any save attempt is
-// played again with twice the time.
+// Plays until the profile has loaded (the bot's menu line follows the load) and asks the game to quit.
 QuitRun PlayAndQuit(const std::string& dir, const std::vector<std::string>& extraArgs, const std::function<void()>& prepare,
-                const std::function<bool(const QuitRun&)>& saveAttempted) {
+                    const std::function<bool(const QuitRun&)>& saveAttempted) {
   QuitRun r;
-  for (double play = 2.5; play <= 20; play *= 2) {
-    GameChild game;
-    std::vector<std::string> args = {"--size", "108x192", "--data-dir", dir, "--seed", "7"};
-    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    game.Start(args, [&prepare] {
-      ::setenv("ALSOFT_DRIVERS", "null", 1);
-      ::setenv("LP_NUM_THREADS", "1", 1);
-      if (prepare) prepare();
-    });
-    if (!game.started()) return r;
-    if (!game.WaitFor("game: scene scenes/Main.json loaded", 60)) {
-      r.exitCode = game.WaitExit(5);
-      r.printed = game.printed();
-      return r;
-    }
-    std::this_thread::sleep_for(std::chrono::duration<double>(play));
-    game.Signal(SIGTERM);
-    r.exitCode = game.WaitExit(30);
+  GameChild game;
+  std::vector<std::string> args = {"--size", "108x192", "--data-dir", dir, "--seed", "7"};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  game.Start(args, [&prepare] {
+    ::setenv("ALSOFT_DRIVERS", "null", 1);
+    ::setenv("LP_NUM_THREADS", "1", 1);
+    if (prepare) prepare();
+  });
+  if (!game.started()) return r;
+  // The deadline only bounds a game that never gets there.
+  if (!game.WaitFor(" s: menu", 300)) {
+    r.exitCode = game.WaitExit(5);
     r.printed = game.printed();
-    r.saveAttempted = saveAttempted(r);
-    if (r.saveAttempted || r.exitCode != 0) return r;
+    return r;
   }
+  game.Signal(SIGTERM);
+  r.exitCode = game.WaitExit(120);
+  r.printed = game.printed();
+  r.saveAttempted = saveAttempted(r);
   return r;
 }
 
