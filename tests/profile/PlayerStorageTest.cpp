@@ -225,9 +225,11 @@ TEST_F(PlayerStorageTest, SeveralUnreadableOriginalsAreKeptWithTheirTimes) {
     PlayerStorage s;
     logLines.clear();
     s.LoadPlayer();
-    s.SavePlayer();
+    // The load says what it kept in one line; the save's own lines follow.
     EXPECT_EQ(logLines.size(), 1u);
-    return logLines.empty() ? std::string() : logLines[0];
+    const std::string loadLine = logLines.empty() ? std::string() : logLines[0];
+    s.SavePlayer();
+    return loadLine;
   };
 
   for (int i = 0; i < 4; ++i) {
