@@ -1,8 +1,9 @@
 // The busiest battle frame: 12 awake enemies (close and distance attackers) fighting the hero, who walks
 // a circle and strikes with both hands and supers, coin boxes shoved about, hit effects from the particle
 // pool and reward pickups rising and flying to the hero. One 60 Hz frame of game logic, tweens,
-// animators, particles and physics in the whole engine (headless renderer). Targets: at most 0.5 ms, and
-// no heap allocation once warmed up. The hero, the enemies and their state machine are built by the same
+// animators, particles and physics in the whole engine (headless renderer). Targets, the same as the
+// whole-game benchmark's busiest battle: median 0.2 ms, P99 1 ms, worst 4 ms a frame, and no heap
+// allocation once warmed up. The hero, the enemies and their state machine are built by the same
 // framework-free code the behaviour tests stand on, so the measured fight is the one those tests check.
 #include <benchmark/benchmark.h>
 
@@ -422,6 +423,7 @@ void BM_Battle600Frames(benchmark::State& state) {
       state.counters["p99_us"] = us[us.size() * 99 / 100];
       state.counters["max_us"] = us.back();
     }
+    state.SetLabel("targets: median_us <= 200, p99_us <= 1000, max_us <= 4000, allocs 0");
   }
   VibrationController::CanVibration = vibration;
 }

@@ -7,11 +7,15 @@
 // A run is this executable started again with --child: it plays the real game (RunGame, the shipped
 // scene, the bot tapping the real buttons) and writes its figures to a file the parent reads.
 //
-// What a frame is: the time from the end of one bot step to the start of the next, which is the run
-// loop's event poll and one World tick (input, fixed steps, update, routines, tweens, late update,
-// render, destroys). The bot's own time is outside it and reported apart. A battle frame is one whose
-// player target, after the frame, is an enemy of the active room. Allocations are operator new calls
-// inside the frame (AllocCounter), on any thread.
+// What a frame is: the time from the end of one bot step to the start of the next, which is the input
+// the bot chose (delivered to the game where a player's touches are, before the run loop's event poll,
+// its handlers and button clicks included), the event poll and one World tick (input, fixed steps,
+// update, routines, tweens, late update, render, destroys). The bot's own deciding is outside it and
+// reported apart. A battle frame is one whose player target, after the frame, is an enemy of the active
+// room. Allocations are every malloc-family call and operator new inside the frame (AllocCounter), told
+// apart as the game's (the main thread outside graphics calls), the driver's (inside them, DriverCalls)
+// and other threads'.
+#include <execinfo.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -35,6 +39,7 @@
 #include <vector>
 
 #include "AllocCounter.h"
+#include "DriverCalls.h"
 #include "game/DependencyContainer.h"
 #include "game/GameManager.h"
 #include "platform/app/CommandLine.h"
@@ -45,6 +50,7 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/InputEvent.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiRenderer.h"
@@ -65,7 +71,14 @@ namespace fs = std::filesystem;
 // ---- targets on the reference machine ----
 constexpr double kBattleMedianMs = 0.2, kBattleP99Ms = 1.0, kBattleWorstMs = 4.0;
 constexpr double kLevelPrepMs = 5.0, kStartupMs = 300.0;
-constexpr double kPeakMemMb = 150.0, kBinaryMb = 8.0;  // MB of 10^6 bytes
+// MB of 10^6 bytes: simulating, and rendering offscreen (the software driver's buffers included).
+constexpr double kPeakMemSimulateMb = 30.0, kPeakMemOffscreenMb = 130.0, kBinaryMb = 8.0;
+// The default run: 12 levels of this seed meet rooms of 6 enemies (the catalogue's most) and open a
+// mutagen box, so every kind of steady frame the game has is in the figures.
+constexpr uint64_t kDefaultSeed = 20240;
+constexpr int kDefaultLevels = 12;
+// A room's battle must last this many frames for its median to stand for the room.
+constexpr size_t kBusiestMinFrames = 60;
 constexpr int kBattleDrawCalls = 60;
 
 int64_t MonoNs() {
@@ -86,12 +99,16 @@ int64_t ProcessCpuNs() {
 }
 double Ms(int64_t ns) { return double(ns) / 1e6; }
 
+bool gInBotStep = false;  // the bot deciding its next input, outside any frame
+
 // ===================================================================================== the child run
 
 struct FrameRecord {
   int64_t startNs = 0;  // monotonic clock, to line frames up with a profiler's samples
   int64_t wallNs = 0, cpuNs = 0, processCpuNs = 0, botNs = 0;
-  uint32_t allocs = 0;
+  uint32_t allocs = 0;        // the game's own
+  uint32_t driverAllocs = 0;  // the main thread inside graphics calls
+  uint32_t otherAllocs = 0;   // every other thread
   int16_t level = 0;        // level preparations so far (1 = the first level)
   int16_t room = -1;        // active room number, -1 outside a level
   int16_t enemies = 0;      // enemies of the active room
@@ -134,7 +151,12 @@ struct ChildRun {
   size_t prepStartBodies = 0;
 
   int64_t frameEndNs = 0, frameEndCpu = 0, frameEndProcessCpu = 0;
-  uint64_t frameEndAllocs = 0;
+  uint64_t frameEndAllocs[AllocCounter::kSourceCount] = {};
+
+  // The bot's input waits here from its step to the start of the next frame, where a player's arrives.
+  std::function<void(const InputEvent&)> feed;
+  InputEvent pending[64];
+  size_t pendingCount = 0;
   int64_t deadlineNs = 0;
   bool timedOut = false;
   bool startupOnly = false;  // stop at the first interactive frame of the main panel
@@ -148,7 +170,7 @@ struct ChildRun {
   void PrepareBegin() {
     prepStartNs = MonoNs();
     prepStartCpu = ThreadCpuNs();
-    prepStartAllocs = AllocCounter::Allocations();
+    prepStartAllocs = AllocCounter::Allocations(AllocCounter::kGame);
     PhysicsWorld* pw = PhysicsWorld::Current();
     prepStartBodies = pw ? pw->bodyCount() : 0;
     ++levels;
@@ -161,7 +183,7 @@ struct ChildRun {
     LevelPrep p;
     p.ns = MonoNs() - prepStartNs;
     p.cpuNs = ThreadCpuNs() - prepStartCpu;
-    p.allocs = AllocCounter::Allocations() - prepStartAllocs;
+    p.allocs = AllocCounter::Allocations(AllocCounter::kGame) - prepStartAllocs;
     PhysicsWorld* pw = PhysicsWorld::Current();
     p.bodiesBefore = prepStartBodies;
     p.bodiesAfter = pw ? pw->bodyCount() : 0;
@@ -185,10 +207,11 @@ struct ChildRun {
     }
   }
 
-  void Started(World& w, const CommandLine& cmd, std::function<void(const InputEvent&)> feed) {
+  void Started(World& w, const CommandLine& cmd, std::function<void(const InputEvent&)> gameFeed) {
     loadedNs = MonoNs();
     loadedCpu = ProcessCpuNs();
-    if (botStarted) botStarted(w, cmd, std::move(feed));
+    feed = std::move(gameFeed);
+    if (botStarted) botStarted(w, cmd, [this](const InputEvent& e) { Queue(e); });
     Scene& s = w.scene();
     if (auto* g = s.FindObjectOfType<WorldGenerator>()) generator.Set(g);
     if (auto* gp = s.FindObjectOfType<GamePanelController>()) gamePanel.Set(gp);
@@ -197,20 +220,36 @@ struct ChildRun {
     frameEndNs = MonoNs();
     frameEndCpu = ThreadCpuNs();
     frameEndProcessCpu = ProcessCpuNs();
-    frameEndAllocs = AllocCounter::Allocations();
+    StampAllocs(frameEndAllocs);
+    Deliver();
+  }
+
+  static void StampAllocs(uint64_t (&a)[AllocCounter::kSourceCount]) {
+    for (int s = 0; s < AllocCounter::kSourceCount; ++s) a[s] = AllocCounter::Allocations(AllocCounter::Source(s));
+  }
+  void Queue(const InputEvent& e) {
+    if (pendingCount == std::size(pending)) Deliver();  // never more than a few a step; never lose one
+    pending[pendingCount++] = e;
+  }
+  void Deliver() {
+    for (size_t i = 0; i < pendingCount; ++i) feed(pending[i]);
+    pendingCount = 0;
   }
 
   bool Frame(World& w) {
     const int64_t wall = MonoNs();
     const int64_t cpu = ThreadCpuNs();
     const int64_t processCpu = ProcessCpuNs();
-    const uint64_t allocs = AllocCounter::Allocations();
+    uint64_t allocs[AllocCounter::kSourceCount];
+    StampAllocs(allocs);
     FrameRecord f;
     f.startNs = frameEndNs;
     f.wallNs = wall - frameEndNs;
     f.cpuNs = cpu - frameEndCpu;
     f.processCpuNs = processCpu - frameEndProcessCpu;
-    f.allocs = uint32_t(allocs - frameEndAllocs);
+    f.allocs = uint32_t(allocs[AllocCounter::kGame] - frameEndAllocs[AllocCounter::kGame]);
+    f.driverAllocs = uint32_t(allocs[AllocCounter::kDriver] - frameEndAllocs[AllocCounter::kDriver]);
+    f.otherAllocs = uint32_t(allocs[AllocCounter::kOtherThread] - frameEndAllocs[AllocCounter::kOtherThread]);
     f.level = int16_t(levels);
     f.prepared = preparedThisFrame || preparedLastFrame;
     preparedLastFrame = preparedThisFrame;
@@ -237,7 +276,9 @@ struct ChildRun {
     if (startupOnly && menuNs != 0) return false;
 
     const int64_t botStart = MonoNs();
+    gInBotStep = true;
     bool go = botFrame ? botFrame(w) : true;
+    gInBotStep = false;
     frameEndNs = MonoNs();
     frames.back().botNs = frameEndNs - botStart;
     if (frameEndNs > deadlineNs) {
@@ -246,7 +287,10 @@ struct ChildRun {
     }
     frameEndCpu = ThreadCpuNs();
     frameEndProcessCpu = ProcessCpuNs();
-    frameEndAllocs = AllocCounter::Allocations();
+    StampAllocs(frameEndAllocs);
+    // The next frame starts here: the bot's input of this step reaches the game first thing in it, as
+    // the run loop's event poll would hand over a player's, and its handlers are measured with it.
+    Deliver();
     return go;
   }
 
@@ -281,6 +325,25 @@ struct ChildRun {
 
 ChildRun* gRun = nullptr;
 
+// --alloc-sites: the call stack of each of the game's own allocations after the warm-up, kept for the
+// frames that turn out to be steady ones, to find what allocates. Off by default: it costs time.
+struct AllocSite {
+  int frame = 0, depth = 0;
+  void* pc[24];
+};
+std::vector<AllocSite> gSites;  // reserved up front: the hook must not allocate
+size_t gSiteCount = 0;
+int gSitesAfterLevel = 1;
+thread_local bool tTracing = false;
+void RecordAllocSite(std::size_t) {
+  if (tTracing || !gRun || gInBotStep || gRun->levels <= gSitesAfterLevel || gSiteCount == gSites.size()) return;
+  tTracing = true;
+  AllocSite& a = gSites[gSiteCount++];
+  a.frame = int(gRun->frames.size());
+  a.depth = backtrace(a.pc, int(std::size(a.pc)));
+  tTracing = false;
+}
+
 // Nearest-rank percentiles of one group of frames.
 struct Dist {
   size_t n = 0;
@@ -314,7 +377,8 @@ void WriteDist(std::ostream& o, const std::string& key, const std::vector<double
 template <class Pick>
 void WriteGroup(std::ostream& o, const std::string& name, const std::vector<FrameRecord>& frames, Pick pick) {
   std::vector<double> wall, cpu, processCpu, draws, allDraws;
-  uint64_t allocs = 0, allocFrames = 0, maxAllocs = 0;
+  uint64_t allocs = 0, allocFrames = 0, maxAllocs = 0, driverAllocs = 0, maxDriverAllocs = 0, otherAllocs = 0,
+           maxOtherAllocs = 0;
   for (const FrameRecord& f : frames) {
     if (!pick(f)) continue;
     wall.push_back(Ms(f.wallNs));
@@ -325,6 +389,10 @@ void WriteGroup(std::ostream& o, const std::string& name, const std::vector<Fram
     allocs += f.allocs;
     allocFrames += f.allocs > 0;
     maxAllocs = std::max<uint64_t>(maxAllocs, f.allocs);
+    driverAllocs += f.driverAllocs;
+    maxDriverAllocs = std::max<uint64_t>(maxDriverAllocs, f.driverAllocs);
+    otherAllocs += f.otherAllocs;
+    maxOtherAllocs = std::max<uint64_t>(maxOtherAllocs, f.otherAllocs);
   }
   WriteDist(o, name + ".wall", wall);
   WriteDist(o, name + ".cpu", cpu);
@@ -333,16 +401,20 @@ void WriteGroup(std::ostream& o, const std::string& name, const std::vector<Fram
   WriteDist(o, name + ".allDraws", allDraws);
   o << name << ".allocs " << allocs << "\n"
     << name << ".allocFrames " << allocFrames << "\n"
-    << name << ".maxAllocs " << maxAllocs << "\n";
+    << name << ".maxAllocs " << maxAllocs << "\n"
+    << name << ".driverAllocs " << driverAllocs << "\n"
+    << name << ".maxDriverAllocs " << maxDriverAllocs << "\n"
+    << name << ".otherAllocs " << otherAllocs << "\n"
+    << name << ".maxOtherAllocs " << maxOtherAllocs << "\n";
 }
 
 int RunChild(int argc, char** argv) {
   ChildRun run;
   gRun = &run;
   run.mainNs = MonoNs();
-  std::string out, csv, dataDir;
-  uint64_t seed = 1;
-  int levels = 3, warmupLevels = 1;
+  std::string out, csv, dataDir, sitesPath;
+  uint64_t seed = kDefaultSeed;
+  int levels = kDefaultLevels, warmupLevels = 1;
   double maxMinutes = 30;
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string k = argv[i], v = argv[i + 1];
@@ -356,6 +428,7 @@ int RunChild(int argc, char** argv) {
     else if (k == "--spawned-ns") run.spawnedNs = std::stoll(v);
     else if (k == "--max-minutes") maxMinutes = std::stod(v);
     else if (k == "--startup-only") run.startupOnly = v == "1";
+    else if (k == "--alloc-sites") sitesPath = v;
   }
   if (!dataDir.empty()) {
     std::error_code ec;
@@ -364,6 +437,13 @@ int RunChild(int argc, char** argv) {
   run.frames.reserve(size_t(levels + 2) * 60 * 400);
   run.preps.reserve(size_t(levels) * 4 + 8);
   run.deadlineNs = MonoNs() + int64_t(maxMinutes * 60e9);
+  if (!sitesPath.empty()) {
+    gSites.resize(200000);
+    gSitesAfterLevel = warmupLevels;
+    void* warm[4];
+    backtrace(warm, 4);  // loads the unwinder now, not inside the first traced allocation
+    AllocCounter::onGameAllocation = RecordAllocSite;
+  }
 
   // The bot's hooks stay in charge; these wrap them.
   GameHooks& h = GetGameHooks();
@@ -402,6 +482,7 @@ int RunChild(int argc, char** argv) {
   cmd.width = 1080;
   cmd.height = 1920;
   const int rc = RunGame(cmd);
+  AllocCounter::onGameAllocation = nullptr;
   Log::RemoveSink(logSink);
 
   std::ofstream o(out);
@@ -445,25 +526,39 @@ int RunChild(int argc, char** argv) {
   WriteDist(o, "prep", prepMs);
   WriteDist(o, "prepCpu", prepCpuMs);
 
-  // The busiest battle: the room with the most enemies, then the longest fight.
-  std::map<std::pair<int, int>, std::pair<int, int>> battles;  // (level, room) -> (enemies, frames)
+  // The busiest battle: the room whose battle frames cost the most main-thread CPU at the median, of
+  // those that fought long enough for a median to mean something (any room, if none did).
+  struct Battle {
+    int enemies = 0;
+    std::vector<double> cpu;
+  };
+  std::map<std::pair<int, int>, Battle> battles;  // (level, room)
   for (const FrameRecord& f : run.frames)
     if (f.battle) {
-      auto& b = battles[{f.level, f.room}];
-      b.first = std::max<int>(b.first, f.enemies);
-      ++b.second;
+      Battle& b = battles[{f.level, f.room}];
+      b.enemies = std::max<int>(b.enemies, f.enemies);
+      b.cpu.push_back(Ms(f.cpuNs));
     }
   std::pair<int, int> busiest{-1, -1};
-  std::pair<int, int> best{-1, -1};
-  for (auto& [key, v] : battles)
-    if (v > best) {
-      best = v;
+  int busiestEnemies = -1, mostEnemies = 0;
+  double busiestMedian = -1;
+  bool busiestLong = false;
+  for (auto& [key, b] : battles) {
+    mostEnemies = std::max(mostEnemies, b.enemies);
+    const bool isLong = b.cpu.size() >= kBusiestMinFrames;
+    const double median = Distribution(b.cpu).median;
+    if ((isLong && !busiestLong) || (isLong == busiestLong && median > busiestMedian)) {
       busiest = key;
+      busiestEnemies = b.enemies;
+      busiestMedian = median;
+      busiestLong = isLong;
     }
+  }
   o << "battles " << battles.size() << "\n"
     << "busiest.level " << busiest.first << "\n"
     << "busiest.room " << busiest.second << "\n"
-    << "busiest.enemies " << best.first << "\n";
+    << "busiest.enemies " << busiestEnemies << "\n"
+    << "mostEnemies " << mostEnemies << "\n";
 
   const int warm = warmupLevels;
   WriteGroup(o, "all", run.frames, [](const FrameRecord&) { return true; });
@@ -482,13 +577,27 @@ int RunChild(int argc, char** argv) {
   for (const FrameRecord& f : run.frames) bot.push_back(Ms(f.botNs));
   WriteDist(o, "bot", bot);
 
+  if (!sitesPath.empty()) {
+    // Symbols as the C library gives them (executable+offset), for addr2line -f -C -e <executable>.
+    const int fd = open(sitesPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (size_t i = 0; i < gSiteCount && fd >= 0; ++i) {
+      const AllocSite& a = gSites[i];
+      const FrameRecord& f = run.frames[size_t(std::min<int>(a.frame, int(run.frames.size()) - 1))];
+      if (f.prepared || f.level <= warmupLevels) continue;
+      const std::string head = "frame " + std::to_string(a.frame) + " level " + std::to_string(f.level) +
+                               (f.playing ? " playing" : " between") + "\n";
+      (void)!write(fd, head.data(), head.size());
+      backtrace_symbols_fd(const_cast<void**>(a.pc), a.depth, fd);
+    }
+    if (fd >= 0) close(fd);
+  }
   if (!csv.empty()) {
     std::ofstream c(csv);
-    c << "start_ns,frame,level,room,battle,prepared,playing,enemies,live,wall_ms,cpu_ms,process_cpu_ms,bot_ms,allocs,draws,shadow_draws,ui_draws\n";
+    c << "start_ns,frame,level,room,battle,prepared,playing,enemies,live,wall_ms,cpu_ms,process_cpu_ms,bot_ms,allocs,driver_allocs,other_thread_allocs,draws,shadow_draws,ui_draws\n";
     for (size_t i = 0; i < run.frames.size(); ++i) {
       const FrameRecord& f = run.frames[i];
       c << f.startNs << "," << i << "," << f.level << "," << f.room << "," << f.battle << "," << f.prepared << "," << f.playing << "," << f.enemies << ","
-        << f.liveEnemies << "," << Ms(f.wallNs) << "," << Ms(f.cpuNs) << "," << Ms(f.processCpuNs) << "," << Ms(f.botNs) << "," << f.allocs << ","
+        << f.liveEnemies << "," << Ms(f.wallNs) << "," << Ms(f.cpuNs) << "," << Ms(f.processCpuNs) << "," << Ms(f.botNs) << "," << f.allocs << "," << f.driverAllocs << "," << f.otherAllocs << ","
         << f.drawCalls << "," << f.shadowDrawCalls << "," << f.uiDrawCalls << "\n";
     }
   }
@@ -600,8 +709,8 @@ double Get(const Figures& f, const std::string& k, double def = -1) {
 }
 
 int RunParent(int argc, char** argv) {
-  uint64_t seed = 20240;
-  int levels = 3, warmup = 1;
+  uint64_t seed = kDefaultSeed;
+  int levels = kDefaultLevels, warmup = 1;
   std::string modesArg = "simulate,offscreen", csvDir;
   double maxMinutes = 30;
   int startupRuns = 5;
@@ -776,12 +885,15 @@ int RunParent(int argc, char** argv) {
     std::string a = sim ? count(S, "busiest.n", "%.0f") : "-";
     if (sim) a = Fmt("%.0f frames", Get(S, "busiest.wall.n", 0)) + Fmt(", %.0f enemies", Get(S, "busiest.enemies"));
     std::string b = off ? Fmt("%.0f frames", Get(O, "busiest.wall.n", 0)) + Fmt(", %.0f enemies", Get(O, "busiest.enemies")) : "-";
-    Row("  busiest battle: frames, room's enemies", a, b, "", "");
+    Row("  busiest battle (highest median): frames, enemies", a, b, "", "");
+    Row("  most enemies in a room met", sim ? Fmt("%.0f", Get(S, "mostEnemies", 0)) : "-",
+        off ? Fmt("%.0f", Get(O, "mostEnemies", 0)) : "-", "", "");
     Row("  battle frames / all frames", sim ? Fmt("%.0f", Get(S, "battle.wall.n", 0)) + Fmt(" / %.0f", Get(S, "all.wall.n", 0)) : "-",
         off ? Fmt("%.0f", Get(O, "battle.wall.n", 0)) + Fmt(" / %.0f", Get(O, "all.wall.n", 0)) : "-", "", "");
   }
 
-  std::printf("  heap allocations (operator new) per frame:\n");
+  std::printf("  heap allocations per frame, the game's own (every malloc-family call and operator new on the\n"
+              "  main thread outside graphics calls):\n");
   auto allocRow = [&](const char* label, const std::string& g, bool target) {
     auto cell = [&](const Figures& f) {
       const double n = Get(f, g + ".wall.n", 0);
@@ -803,6 +915,20 @@ int RunParent(int argc, char** argv) {
   allocRow("  steady menu, mutation and result frames", "steadyBetween", false);
   allocRow("  level prepare/start frames after warm-up", "warmPrep", false);
   allocRow("  all frames, warm-up included", "all", false);
+  {
+    auto cell = [&](const Figures& f, const std::string& g, const char* key, const char* maxKey) {
+      const double n = Get(f, g + ".wall.n", 0);
+      if (n <= 0) return std::string("no frames");
+      return Fmt("%.1f", Get(f, g + "." + key, 0) / n) + Fmt(" (max %.0f)", Get(f, g + "." + maxKey, 0));
+    };
+    std::printf("  the same, others' (mean per frame, max):\n");
+    Row("  driver, inside GL calls: steady play", sim ? cell(S, "steadyPlay", "driverAllocs", "maxDriverAllocs") : "-",
+        off ? cell(O, "steadyPlay", "driverAllocs", "maxDriverAllocs") : "-", "", "");
+    Row("  driver, inside GL calls: busiest battle", sim ? cell(S, "busiest", "driverAllocs", "maxDriverAllocs") : "-",
+        off ? cell(O, "busiest", "driverAllocs", "maxDriverAllocs") : "-", "", "");
+    Row("  other threads: steady play", sim ? cell(S, "steadyPlay", "otherAllocs", "maxOtherAllocs") : "-",
+        off ? cell(O, "steadyPlay", "otherAllocs", "maxOtherAllocs") : "-", "", "");
+  }
 
   {
     const bool m = Get(S, "prep.n", 0) > 0 || Get(O, "prep.n", 0) > 0;
@@ -864,11 +990,11 @@ int RunParent(int argc, char** argv) {
     const bool m = (sim && sim->peakMb > 0) || (off && off->peakMb > 0);
     // Judged in MB of 10^6 bytes, the stricter reading of the target.
     auto mb = [](double mib) { return mib * 1024.0 * 1024.0 / 1e6; };
-    const bool ok = (!sim || mb(sim->peakMb) <= kPeakMemMb) && (!off || mb(off->peakMb) <= kPeakMemMb);
+    const bool ok = (!sim || mb(sim->peakMb) <= kPeakMemSimulateMb) && (!off || mb(off->peakMb) <= kPeakMemOffscreenMb);
     auto cell = [&](const ModeResult* r) {
       return r ? Fmt("%.1f", mb(r->peakMb)) + Fmt(" (%.1f MiB)", r->peakMb) : std::string("-");
     };
-    Row("peak resident memory, MB", cell(sim), cell(off), "<= 150 MB", check(m, ok));
+    Row("peak resident memory, MB", cell(sim), cell(off), "30 / 130 MB", check(m, ok));
   }
   const double kMiB = 1024.0 * 1024.0 / 1e6;
   Row("stripped game binary, MB (unstripped)", binMb >= 0 ? Fmt("%.2f", binMb * kMiB) + Fmt(" (%.1f)", unstrippedMb * kMiB) : "-",

@@ -28,6 +28,7 @@ void MutagenBoxController::Awake() {
   }
   if (SkinsStorage* skins = skinsStorageSO.Get()) {
     nextHero = skins->GetNextHeroType();
+    if (RewardCoinsController::PrepareMutagenAction.HasHandlers()) RewardCoinsController::PrepareMutagenAction.Raise(nextHero);
   } else {
     Log::Write("REWARDS: mutagen box '%s' has no skinsStorageSO, so it carries no hero; set it",
                gameObject().name.c_str());

@@ -68,15 +68,36 @@ void RewardCoinObject::EndRise() {
   if (Collider* c = coinCollider.Get()) c->SetEnabled(true);
 }
 
+const GameObject* RewardCoinObject::MutagenPrefab(HeroType type) const {
+  const SkinsStorage* skins = skinsStorageSO.Get();
+  const Hero* hero = skins ? skins->GetHeroByType(type) : nullptr;
+  return hero ? hero->GetMutagenPrefab() : nullptr;
+}
+
+bool RewardCoinObject::HasMutagenModel(HeroType hero) const {
+  const Transform* holder = mutatorModel.Get();
+  const GameObject* model = MutagenPrefab(hero);
+  return holder && model && model == modelPrefab_ && !holder->children().empty();
+}
+
+// False when the hero has no model to show.
+bool RewardCoinObject::BuildMutagenModel(Transform& holder, HeroType hero) {
+  if (HasMutagenModel(hero)) return true;
+  for (Transform* child : holder.children()) Destroy(&child->gameObject());
+  modelPrefab_ = MutagenPrefab(hero);
+  if (!modelPrefab_) return false;
+  Instantiate(*modelPrefab_, &holder);
+  return true;
+}
+
+void RewardCoinObject::PrepareMutagen(HeroType hero) {
+  if (Transform* holder = mutatorModel.Get()) BuildMutagenModel(*holder, hero);
+}
+
 void RewardCoinObject::ShowMutagen() {
   Transform* holder = mutatorModel.Get();
   if (!holder) return;
-  for (Transform* child : holder->children()) Destroy(&child->gameObject());
-  const SkinsStorage* skins = skinsStorageSO.Get();
-  const Hero* hero = skins ? skins->GetHeroByType(concreteHeroType) : nullptr;
-  if (const GameObject* model = hero ? hero->GetMutagenPrefab() : nullptr) {
-    Instantiate(*model, holder);
-  } else {
+  if (!BuildMutagenModel(*holder, concreteHeroType)) {
     Log::Write("REWARDS: pickup '%s' has no mutagenPrefab for hero %d in the hero catalogue; the mutagen flies "
                "without a model. Give that hero a mutagenPrefab",
                gameObject().name.c_str(), static_cast<int>(concreteHeroType));

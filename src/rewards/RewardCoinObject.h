@@ -37,6 +37,10 @@ class RewardCoinObject : public Component {
 
   // One release from where the pickup stands now; called by the pool right after activating it.
   void StartReward(RewardType _rewardType, HeroType _heroType);
+  // Builds that hero's mutagen model under the holder ahead of its release (while a level is prepared),
+  // so the release only shows it; the model stays until a mutagen of another hero needs the holder.
+  void PrepareMutagen(HeroType hero);
+  bool HasMutagenModel(HeroType hero) const;
 
   void Reflect(FieldVisitor& v) override;
   void Awake() override;
@@ -46,6 +50,10 @@ class RewardCoinObject : public Component {
  private:
   void EndRise();
   void ShowMutagen();
+  const GameObject* MutagenPrefab(HeroType hero) const;
+  bool BuildMutagenModel(Transform& holder, HeroType hero);
+
+  const GameObject* modelPrefab_ = nullptr;  // what the holder's model was built from
   Transform* HeroTransform() const;
   int CoinsFromBox() const;
 };

@@ -16,9 +16,20 @@ void RewardCoinsController::Reflect(FieldVisitor& v) {
 
 void RewardCoinsController::Awake() { CreatePool(); }
 
-void RewardCoinsController::OnEnable() { PlayRewardAction.Add(this, &RewardCoinsController::PlayReward); }
+void RewardCoinsController::OnEnable() {
+  PlayRewardAction.Add(this, &RewardCoinsController::PlayReward);
+  PrepareMutagenAction.Add(this, &RewardCoinsController::PrepareMutagen);
+}
 
-void RewardCoinsController::OnDisable() { PlayRewardAction.Remove(this, &RewardCoinsController::PlayReward); }
+void RewardCoinsController::OnDisable() {
+  PlayRewardAction.Remove(this, &RewardCoinsController::PlayReward);
+  PrepareMutagenAction.Remove(this, &RewardCoinsController::PrepareMutagen);
+}
+
+void RewardCoinsController::PrepareMutagen(HeroType hero) {
+  for (const Ref<RewardCoinObject>& r : coinsPool)
+    if (RewardCoinObject* coin = r.Get(); coin && !coin->gameObject().activeSelf()) coin->PrepareMutagen(hero);
+}
 
 void RewardCoinsController::CreatePool() {
   coinsPool.clear();

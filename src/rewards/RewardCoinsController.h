@@ -17,6 +17,9 @@ class RewardCoinsController : public Component {
  public:
   // Release one pickup of that kind at that position (a breaking coin box, an opened mutagen box).
   static inline Event<glm::vec3, RewardType, HeroType> PlayRewardAction{"RewardCoinsController.PlayRewardAction"};
+  // A mutagen of that hero may be released later (a mutagen box was built): every resting pickup builds
+  // its model now, so the release, whichever pickup takes it, builds nothing.
+  static inline Event<HeroType> PrepareMutagenAction{"RewardCoinsController.PrepareMutagenAction"};
 
   // Settings: the pool holds startCountPool + 1 pickups (21 with the default).
   int startCountPool = 20;
@@ -30,6 +33,8 @@ class RewardCoinsController : public Component {
   // Handler of PlayRewardAction: the first pickup resting in the pool (inactive) takes the release; when
   // every pickup is out, the reward is lost.
   void PlayReward(glm::vec3 _position, RewardType _rewardType, HeroType _heroType);
+  // Handler of PrepareMutagenAction; a pickup that has the model already keeps it.
+  void PrepareMutagen(HeroType hero);
   void CreatePool();
 
   void Reflect(FieldVisitor& v) override;

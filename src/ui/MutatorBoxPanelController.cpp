@@ -20,7 +20,13 @@ void MutatorBoxPanelController::Reflect(FieldVisitor& v) {
   Visit(v, "nextHeroIcon", nextHeroIcon);
 }
 
-void MutatorBoxPanelController::Awake() { Init(); }
+// Its button and icon are readied here, with the scene: the panel shows in the middle of a level, where
+// wiring a handler or growing the icon's path would reach the heap.
+void MutatorBoxPanelController::Awake() {
+  Init();
+  WireButton(goodButton.Get(), this, &MutatorBoxPanelController::Good);
+  if (Image* icon = nextHeroIcon.Get()) icon->sprite.Base().path.reserve(kIconPathCapacity);
+}
 
 void MutatorBoxPanelController::Show() {
   PreparePanel();
@@ -28,7 +34,9 @@ void MutatorBoxPanelController::Show() {
 }
 
 void MutatorBoxPanelController::PreparePanel() {
-  WireButton(goodButton.Get(), this, &MutatorBoxPanelController::Good);
+  // Wired again only if something unwired it since Awake.
+  if (Button* good = goodButton.Get(); good && good->onClick.listenerCount() == 0)
+    WireButton(good, this, &MutatorBoxPanelController::Good);
   const PlayerStorage* storage = playerStorageSO.Get();
   const SkinsStorage* skins = skinsStorageSO.Get();
   const Hero* hero = storage && skins ? skins->GetHeroByType(storage->ConcretePlayer().GetNextHero()) : nullptr;

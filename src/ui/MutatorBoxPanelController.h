@@ -27,5 +27,6 @@ class MutatorBoxPanelController : public InterfacePanel {
   void Show() override;
 
   void PreparePanel();
+  static constexpr size_t kIconPathCapacity = 160;  // longer than any sprite path the game ships
   void Good();
 };

@@ -160,6 +160,37 @@ TEST_F(RewardsTest, EachKindOfReleaseShowsItsModelAndCreditsItsReward) {
   }
 }
 
+// A mutagen box announces its hero when it is built: every resting pickup builds that model then, and
+// the release later shows it (the same objects, none built in the frame the box opens), even on a pickup
+// that flew as a coin in between.
+TEST_F(RewardsTest, AMutagenPreparedAheadIsShownWithoutBuildingAnother) {
+  Floor();
+  RewardCoinsController* pool = Pool(1);  // two pickups
+  SpawnHero({0, 1.1f, 3});
+  RewardCoinsController::PrepareMutagenAction.Raise(HeroType::Thor);
+  std::vector<Transform*> models;
+  for (const Ref<RewardCoinObject>& coin : pool->coinsPool) {
+    ASSERT_EQ(coin->mutatorModel->childCount(), 1u);
+    models.push_back(coin->mutatorModel->GetChild(0));
+    EXPECT_EQ(models.back()->gameObject().name, "Mutagen" + std::to_string(int(HeroType::Thor)));
+  }
+  RewardCoinsController::PrepareMutagenAction.Raise(HeroType::Thor);  // a second box of the same hero
+  const size_t objects = scene().objectCount();
+
+  RewardCoinObject* first = pool->coinsPool[0].Get();
+  Release({0, 1, 0}, RewardType::Coin, HeroType::None);
+  ASSERT_TRUE(first->gameObject().activeSelf());
+  ASSERT_TRUE(w.AdvanceUntil([&] { return !first->gameObject().activeSelf(); }, 4.f));
+  Release({0, 1, 0}, RewardType::Mutagen, HeroType::Thor);
+  ASSERT_TRUE(first->gameObject().activeSelf());
+  EXPECT_TRUE(first->mutatorModel->gameObject().activeSelf());
+  ASSERT_EQ(first->mutatorModel->childCount(), 1u);
+  EXPECT_EQ(first->mutatorModel->GetChild(0), models[0]);
+  EXPECT_EQ(scene().objectCount(), objects);
+  ASSERT_TRUE(w.AdvanceUntil([&] { return !first->gameObject().activeSelf(); }, 4.f));
+  EXPECT_EQ(storage.ConcretePlayer().GetNextHero(), HeroType::Thor);
+}
+
 TEST_F(RewardsTest, APoolWithoutATemplateSaysSoAndDropsEveryRelease) {
   std::vector<std::string> lines;
   const int sink = Log::AddSink([&](std::string_view l) { lines.emplace_back(l); });

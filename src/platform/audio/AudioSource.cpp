@@ -60,7 +60,12 @@ void AudioSource::Unregister() {
   rt_.registryIndex = -1;
 }
 
-void AudioSource::Awake() { Register(); }
+void AudioSource::Awake() {
+  Register();
+  // Pooled sources are handed one clip after another all game long and the reference keeps the clip's
+  // path: room for any clip's path now means handing one over later never reaches the heap.
+  clip.Base().path.reserve(kClipPathCapacity);
+}
 
 void AudioSource::OnEnable() {
   if (playOnAwake) Play();

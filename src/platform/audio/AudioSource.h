@@ -48,6 +48,7 @@ class AudioSource : public Component {
   // Seconds into the clip (0 when stopped).
   float time() const;
   void SetClip(AudioClip* c) { clip.Set(c); }
+  static constexpr size_t kClipPathCapacity = 160;  // longer than any clip path the game ships
   AudioClip* GetClip() const { return clip.Get(); }
   // Where the sound is heard from.
   glm::vec3 worldPosition() const;
