@@ -1,6 +1,8 @@
 // The hero-information panel over the heroes grid: portrait, mutagen, name, level, progress, and the
 // upgrade that costs 500 coins per level and celebrates on the portrait.
 #pragma once
+#include <string>
+
 #include "platform/core/Asset.h"
 #include "ui/AhtungShake.h"
 #include "ui/InterfacePanel.h"
@@ -45,6 +47,8 @@ class HeroInfoController : public InterfacePanel {
   Ref<Text> upgradeCostText;
   // Other Components
   Ref<Button> closeButton;
+  // Under the progress: why the upgrade cannot be bought yet, or what it changes when it can.
+  Ref<Text> upgradeHintText;
 
   // What is shown, as of the last ConfigurePanel; not saved. Null when the container names no owned
   // hero or the catalogue lacks it (the panel then keeps its last content and offers no upgrade).
@@ -62,6 +66,8 @@ class HeroInfoController : public InterfacePanel {
   void VisualisationUpgrade();
 
   static int UpgradeCost(int level) { return kUpgradeCostPerLevel * level; }
+  // The line under the progress for a hero at `level` with `progress` points and a purse of `coins`.
+  static std::string UpgradeHint(const std::string& heroName, int level, int progress, int coins);
 
  private:
   void Close();
