@@ -103,9 +103,10 @@ def round_button(name, rect, icon, color=BLUE, icon_size=0.62):
 # shows the panel and not the world behind it.
 BLEED = 3000
 
-# The shapes the layout is made for, width over height: from a 9:21 phone to a 3:4 tablet. A window outside
-# them gets a centred frame of the nearest shape.
-FRAME_ASPECTS = [round(9 / 21, 4), 0.75]
+# The widest shape the layout is made for, width over height (a 3:4 tablet): a wider window gets a centred
+# frame of that shape. A taller one keeps its whole height, so the bars stay at its edges; the canvas's
+# least width keeps every screen inside it.
+FRAME_ASPECTS = [0, 0.75]
 # The least canvas, in reference units, that holds every screen: narrower or shorter windows scale it down.
 CANVAS_MIN = [1000, 1660]
 
@@ -354,8 +355,8 @@ def damage_number():
     """One pooled damage number: a world-space canvas turned to the camera and drawn over the scene, like the
     health bars, 100 canvas units to a world unit."""
     p = {"type": "Prefab"}
-    p.update(obj("DamageNumber", scale=0.01, comps=[rt(size=(240, 100)), {"type": "Canvas", "renderMode": "WorldSpace"}],
-                 children=[label("Label", rt(size=(240, 100)), "0", 84, WHITE, outline_color="#1B2140E6")]))
+    p.update(obj("DamageNumber", scale=0.01, comps=[rt(size=(340, 150)), {"type": "Canvas", "renderMode": "WorldSpace"}],
+                 children=[label("Label", rt(size=(340, 150)), "0", 124, WHITE, outline_color="#1B2140E6")]))
     return p
 
 
