@@ -16,6 +16,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ControllerHit.h"
+#include "presentation/HitFeedback.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/tween/Tween.h"
@@ -332,8 +333,10 @@ void EnemyController::OnTriggerEnter(Collider& other) {
   if (!normal && !super) return;
   const Hero* hero = CurrentHero();
   if (!hero) return;
-  GetDamage(normal ? hero->attackPower : hero->superPower);
+  const int damage = normal ? hero->attackPower : hero->superPower;
+  GetDamage(damage);
   PlayParticle(transform().position(), ParticleType::Hit);
+  if (HitFeedback::ShowHitAction.HasHandlers()) HitFeedback::ShowHitAction.Raise(&transform(), enemyBody.Get(), damage, false);
   // Deliberately attackPushPower for both: a hero whose strikes do not push has a super that does not either.
   if (hero->attackPushPower > 0.f) PushEnemy(normal ? hero->attackPushPower : hero->superPushPower);
 }

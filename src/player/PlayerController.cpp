@@ -19,6 +19,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Slider.h"
+#include "presentation/HitFeedback.h"
 #include "presentation/SoundManager.h"
 #include "presentation/VibrationController.h"
 #include "profile/HeroSkinObject.h"
@@ -392,6 +393,8 @@ void PlayerController::DisableSuperEffect(bool _needMove) {
 
 void PlayerController::GetDamage(int _damage) {
   if (!concreteHero_) return;
+  if (playerHP > 0 && _damage > 0 && HitFeedback::ShowHitAction.HasHandlers())
+    HitFeedback::ShowHitAction.Raise(&transform(), playerModel.Get(), _damage, true);
   playerHP = std::max(playerHP - _damage, 0);
   TweenSlider(playerHPSlider, Share(playerHP, concreteHero_->heroHP), kBarTime);
   if (playerHP != 0 || !canMove) return;

@@ -39,6 +39,20 @@ void HeroInfoController::Reflect(FieldVisitor& v) {
   Visit(v, "upgradeButton", upgradeButton);
   Visit(v, "upgradeCostText", upgradeCostText);
   Visit(v, "closeButton", closeButton);
+  Visit(v, "upgradeHintText", upgradeHintText);
+}
+
+std::string HeroInfoController::UpgradeHint(const std::string& heroName, int level, int progress, int coins) {
+  // In 64 bits, like the price: a stored level or progress may lie anywhere the profile allows.
+  const int64_t wins = int64_t{level} + 2 - progress;
+  if (wins > 0) {
+    const std::string who = heroName.empty() ? std::string("this hero") : heroName;
+    return "Win " + std::to_string(wins) + (wins == 1 ? " more level as " : " more levels as ") + who;
+  }
+  const int64_t cost = UpgradeCost(level);
+  if (coins < cost) return "Need " + std::to_string(cost - coins) + " more coins";
+  // The upgrade raises the level only: fighting values come from the catalogue, whatever the level.
+  return "Level " + std::to_string(level) + " \xE2\x86\x92 " + std::to_string(int64_t{level} + 1);
 }
 
 void HeroInfoController::Awake() {
@@ -55,6 +69,10 @@ void HeroInfoController::OnDisable() {
   if (Image* icon = heroIcon.Get()) {
     Tween::Kill(icon->transform());
     icon->transform().SetLocalScale(glm::vec3(1.f));
+  }
+  if (Text* lv = heroLevelText.Get()) {
+    Tween::Kill(lv->transform());
+    lv->transform().SetLocalScale(glm::vec3(1.f));
   }
 }
 
@@ -81,6 +99,7 @@ void HeroInfoController::ConfigurePanel() {
   if (!concretePlayerHero) {
     // Nothing owned to show (the panel refreshes on every upgrade, shown or not): no upgrade offered.
     if (upgrade) upgrade->SetInteractable(false);
+    if (Text* t = upgradeHintText.Get()) t->SetText("");
     ahtungShake_.Stop(marker);
     SetObjectActive(marker ? &marker->transform() : nullptr, false);
     return;
@@ -103,6 +122,10 @@ void HeroInfoController::ConfigurePanel() {
   if (Slider* s = heroSlider.Get()) s->SetValue(static_cast<float>(progress) / static_cast<float>(need));
   if (Text* t = heroLevelText.Get()) t->SetText(std::to_string(level));
   if (Text* t = upgradeCostText.Get()) t->SetText(std::to_string(UpgradeCost(level)));
+  if (Text* t = upgradeHintText.Get()) {
+    const std::string name = concreteBaseHero ? concreteBaseHero->HeroName() : std::string();
+    t->SetText(UpgradeHint(name, level, progress, storage->ConcretePlayer().PlayerCoins()));
+  }
 
   if (concretePlayerHero->CanUpgradeHero()) {
     SetObjectActive(marker ? &marker->transform() : nullptr, true);
@@ -146,6 +169,12 @@ void HeroInfoController::VisualisationUpgrade() {
   Tween::Kill(portrait);
   const float t = InteractTime();
   Ref<HeroInfoController> self(this);
+  // The new level pops, so the player sees what the upgrade changed.
+  if (Text* lv = heroLevelText.Get()) {
+    Tween::Kill(lv->transform());
+    lv->transform().SetLocalScale(glm::vec3(1.6f));
+    Tween::Scale(lv->transform(), 1.f, 2.f * t);
+  }
   Tween::Scale(portrait, kPortraitSwell, t).OnComplete([self, t] {
     HeroInfoController* panel = self.Get();
     if (!panel) return;

@@ -2,6 +2,7 @@
 // upgrade that costs 500 coins per level and celebrates on the portrait.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/core/Asset.h"
 #include "ui/AhtungShake.h"
@@ -47,6 +48,8 @@ class HeroInfoController : public InterfacePanel {
   Ref<Text> upgradeCostText;
   // Other Components
   Ref<Button> closeButton;
+  // Under the progress: why the upgrade cannot be bought yet, or what it changes when it can.
+  Ref<Text> upgradeHintText;
 
   // What is shown, as of the last ConfigurePanel; not saved. Null when the container names no owned
   // hero or the catalogue lacks it (the panel then keeps its last content and offers no upgrade).
@@ -65,6 +68,8 @@ class HeroInfoController : public InterfacePanel {
 
   // In 64 bits: the price of a stored level can pass what an int holds, and must then stay out of reach.
   static int64_t UpgradeCost(int level) { return int64_t{kUpgradeCostPerLevel} * level; }
+  // The line under the progress for a hero at `level` with `progress` points and a purse of `coins`.
+  static std::string UpgradeHint(const std::string& heroName, int level, int progress, int coins);
 
  private:
   void Close();

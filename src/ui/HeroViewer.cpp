@@ -7,6 +7,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -38,6 +39,8 @@ void HeroViewer::Reflect(FieldVisitor& v) {
   Visit(v, "heroAhtung", heroAhtung);
   Visit(v, "notOwnedSprite", notOwnedSprite);
   Visit(v, "openHeroButton", openHeroButton);
+  Visit(v, "lockedHint", lockedHint);
+  Visit(v, "lockedHintText", lockedHintText);
 }
 
 void HeroViewer::OnEnable() { PlayerHero::UpgradeHeroAction.Add(this, &HeroViewer::Reconfigure); }
@@ -45,6 +48,7 @@ void HeroViewer::OnEnable() { PlayerHero::UpgradeHeroAction.Add(this, &HeroViewe
 void HeroViewer::OnDisable() {
   PlayerHero::UpgradeHeroAction.Remove(this, &HeroViewer::Reconfigure);
   ahtungShake_.Stop(heroAhtung.Get());
+  EndLockedAnswer();
 }
 
 PlayerHero* HeroViewer::FindOwned() const {
@@ -107,8 +111,47 @@ void HeroViewer::OpenHero() {
   InterfacePanel::PlaySound(SoundType::ButtonClick);
   InterfacePanel::VibrateClick();
   // Ownership is asked at the tap, not at the last fill.
-  if (!FindOwned()) return;
+  if (!FindOwned()) {
+    AnswerLockedTap();
+    return;
+  }
   if (DependencyContainer* container = dependencyContainerSO.Get()) container->HeroTypeFromHeroPanel = heroType_;
   if (UIController::ShowUIPanelAlongAction.HasHandlers())
     UIController::ShowUIPanelAlongAction.Raise(UIPanelType::HeroInfo);
+}
+
+void HeroViewer::AnswerLockedTap() {
+  Transform& tile = transform();
+  Tween::Kill(tile);
+  tile.SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
+  Tween::ShakeRotation(tile, kLockedShakeSeconds, glm::vec3(0.f, 0.f, 9.f), 14, 0.f);
+  Transform* hint = lockedHint.Get();
+  if (!hint) return;
+  if (Text* t = lockedHintText.Get()) {
+    // The ninth tile stands for a hero still to come: there is no mutagen to look for.
+    const SkinsStorage* skins = skinsStorageSO.Get();
+    t->SetText(skins && skins->GetHeroByType(heroType_) ? "FIND ITS MUTAGEN" : "COMING SOON");
+  }
+  Tween::Kill(*hint);
+  hint->gameObject().SetActive(true);
+  hint->SetLocalScale(glm::vec3(0.6f));
+  Ref<HeroViewer> self(this);
+  Tween::Scale(*hint, 1.f, 0.15f).OnComplete([self] {
+    HeroViewer* v = self.Get();
+    Transform* h = v ? v->lockedHint.Get() : nullptr;
+    // Already at 1: a plain wait, then the hint goes.
+    if (h) Tween::Scale(*h, 1.f, kLockedHintSeconds).OnComplete([self] {
+      if (HeroViewer* viewer = self.Get()) viewer->EndLockedAnswer();
+    });
+  });
+}
+
+void HeroViewer::EndLockedAnswer() {
+  Tween::Kill(transform());
+  transform().SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
+  if (Transform* hint = lockedHint.Get()) {
+    Tween::Kill(*hint);
+    hint->SetLocalScale(glm::vec3(1.f));
+    hint->gameObject().SetActive(false);
+  }
 }

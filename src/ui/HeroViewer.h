@@ -1,5 +1,6 @@
 // One tile of the heroes grid: whether the hero is owned, its level, its progress, and a marker when it
-// can be upgraded; tapping an owned hero's tile opens the hero-information panel over the grid.
+// can be upgraded; tapping an owned hero's tile opens the hero-information panel over the grid, tapping a
+// locked one shakes it and says how to get that hero.
 #pragma once
 #include "game/GameTypes.h"
 #include "platform/core/Asset.h"
@@ -34,6 +35,12 @@ class HeroViewer : public Component {
   Ref<RectTransform> heroAhtung;
   AssetRef<Sprite> notOwnedSprite;
   Ref<Button> openHeroButton;
+  // What a tap on a locked tile shows for a moment: how to unlock the hero.
+  Ref<Transform> lockedHint;
+  Ref<Text> lockedHintText;
+
+  static constexpr float kLockedShakeSeconds = 0.4f;
+  static constexpr float kLockedHintSeconds = 1.6f;
 
   // The owned entry of this tile's hero as of the last Init, or null. Not saved. Looked up again on
   // each use, since loading a profile replaces the whole hero list.
@@ -54,6 +61,8 @@ class HeroViewer : public Component {
   PlayerHero* FindOwned() const;
   void FillProgress(const PlayerHero& hero);
   void OpenHero();
+  void AnswerLockedTap();
+  void EndLockedAnswer();
 
   HeroType heroType_ = HeroType::None;
   AhtungShake ahtungShake_;

@@ -45,6 +45,8 @@
 #include "profile/PlayerHero.h"
 #include "profile/PlayerJson.h"
 #include "profile/PlayerStorage.h"
+#include "presentation/HitFeedback.h"
+#include "world/WorldGenerator.h"
 #include "rewards/MutatorController.h"
 #include "support/SceneDriver.h"
 #include "support/ScreenRects.h"
@@ -69,11 +71,15 @@ struct Window {
   SafeInsets insets;
 };
 // Phones held upright: the common 9:16, a tall 9:19.5 with a notch at the top and the home bar at the
-// bottom, and a 3:4 tablet.
+// bottom, a taller 9:21 and a 3:4 tablet; then the shapes the layout was not drawn for: a 16:9 window
+// held sideways and a very narrow, tall one, which get a centred upright frame.
 const Window kWindows[] = {
     {"9x16", 1080, 1920, {}},
     {"9x19.5", 1080, 2340, {0.f, 0.f, 126.f, 69.f}},
+    {"9x21", 1080, 2520, {0.f, 0.f, 120.f, 60.f}},
     {"3x4", 1440, 1920, {}},
+    {"16x9", 1920, 1080, {}},
+    {"420x1900", 420, 1900, {}},
 };
 
 // What the game announced, with the engine time of each announcement.
@@ -223,6 +229,11 @@ class ScreensDemoTest : public ::testing::TestWithParam<Window> {
     return s;
   }
   static std::string TextOf(const Text* t) { return t ? t->text : "<none>"; }
+  // The colour a picture is drawn in: its own, tinted by its control's look.
+  static Color Drawn(const Image* i) {
+    return i ? Color(i->color.r * i->tint.r, i->color.g * i->tint.g, i->color.b * i->tint.b, i->color.a * i->tint.a)
+             : Color(0.f, 0.f, 0.f, 0.f);
+  }
   int Coins() { return storage->ConcretePlayer().PlayerCoins(); }
   HeroViewer* Tile(int i) { return heroes->heroViewers.at(size_t(i)).Get(); }
   // Coins of the fly animation now in the air.
@@ -436,7 +447,7 @@ TEST_P(ScreensDemoTest, AWholeRunFromTheScreen) {
   EXPECT_EQ(journal->Count("PlayerLoaded"), 1);
   EXPECT_EQ(Screens(), "main|bar");
   d->Advance(0.5f);
-  EXPECT_EQ(TextOf(bar->currencySoft.Get()), "$0");
+  EXPECT_EQ(TextOf(bar->currencySoft.Get()), "0") << "the coin icon is the currency sign";
   EXPECT_TRUE(Shown(main->tapToPlayButton.Get()));
   EXPECT_TRUE(Shown(main->heroesButton.Get()));
   EXPECT_FALSE(Shown(main->heroAhtung.Get())) << "nothing to upgrade yet";
@@ -465,12 +476,26 @@ TEST_P(ScreensDemoTest, AWholeRunFromTheScreen) {
 
   EXPECT_TRUE(d->Tap(Tile(1)->openHeroButton.Get()));
   EXPECT_EQ(Screens(), "heroes|bar") << "a hero not owned opens nothing";
+  // ...but answers: the tile shakes and says how that hero is got.
+  ASSERT_TRUE(Tile(1)->lockedHint && Tile(1)->lockedHintText);
+  EXPECT_TRUE(Shown(Tile(1)->lockedHint.Get()));
+  EXPECT_EQ(TextOf(Tile(1)->lockedHintText.Get()), "FIND ITS MUTAGEN");
+  d->Advance(0.1f);
+  EXPECT_GT(std::abs(Tile(1)->transform().localRotation().z), 1e-3f) << "the tile shakes";
+  Look("hero_locked_tap", {kHeroes, kBar}, {"UI/Safe/Heroes/Content/Background"});
+  d->Advance(2.f);
+  EXPECT_FALSE(Shown(Tile(1)->lockedHint.Get())) << "the answer goes by itself";
+  EXPECT_FLOAT_EQ(Tile(1)->transform().localRotation().w, 1.f) << "and the tile is straight again";
   EXPECT_TRUE(d->Tap(Tile(0)->openHeroButton.Get()));
   EXPECT_EQ(Screens(), "heroes+info|bar");
   EXPECT_EQ(TextOf(info->heroLevelText.Get()), "1");
   EXPECT_EQ(TextOf(info->progressText.Get()), "2/3");
   EXPECT_EQ(TextOf(info->upgradeCostText.Get()), "500");
   EXPECT_FALSE(info->upgradeButton->interactable) << "not won often enough to upgrade";
+  EXPECT_EQ(TextOf(info->upgradeHintText.Get()), "Win 1 more level as " + info->concreteBaseHero->HeroName());
+  // Disabled reads as grey, not as a darker green.
+  const Color off = Drawn(info->upgradeButton->gameObject().GetComponent<Image>());
+  EXPECT_LT(std::max({off.r, off.g, off.b}) - std::min({off.r, off.g, off.b}), 0.12f) << "a disabled upgrade is grey";
   d->Advance(0.4f);
   Look("hero_info", {kInfo}, {"UI/Safe/HeroInfo/Content/Dim"});
   EXPECT_TRUE(d->Tap(info->closeButton.Get()));
@@ -509,6 +534,12 @@ TEST_P(ScreensDemoTest, AWholeRunFromTheScreen) {
   // ---- the level: the prepare screen, then the bot fights through the joystick ----
   Transform* prepare = game->prepareScreen.Get();
   EXPECT_TRUE(Shown(prepare));
+  // The level line and, on the first level, the controls hint.
+  const WorldGenerator* gen = d->FindObject<WorldGenerator>();
+  ASSERT_NE(gen, nullptr);
+  const std::string firstRoom = "Level 1 \xC2\xB7 Room 1/" + std::to_string(gen->regularPlatformsCount);
+  EXPECT_EQ(TextOf(game->levelText.Get()), firstRoom);
+  EXPECT_TRUE(Shown(game->moveHint.Get())) << "the first level tells how to play";
   d->Advance(0.8f);
   Look("level_prepare", {kGame, kBar});
   AutoPlayerOptions bo;
@@ -520,6 +551,11 @@ TEST_P(ScreensDemoTest, AWholeRunFromTheScreen) {
     if (botOn) bot->Tick(dt);
   });
   ASSERT_TRUE(d->AdvanceUntil([&] { return !Shown(prepare); }, 2.f)) << "the prepare screen goes after 2 s";
+  ASSERT_TRUE(d->AdvanceUntil([&] { return !Shown(game->moveHint.Get()); }, 10.f)) << "the hint stays after moving";
+  HitFeedback* hits = d->FindObject<HitFeedback>();
+  ASSERT_NE(hits, nullptr);
+  ASSERT_TRUE(d->AdvanceUntil([&] { return hits->NumbersShown() > 0; }, 60.f)) << "no blow showed a number";
+  Look("level_hit", {kGame, kBar});
   ASSERT_TRUE(d->AdvanceUntil([&] { return journal->enemyDeaths > 0; }, 60.f)) << "no enemy died";
   Look("level_battle", {kGame, kBar});
   // A lost level is played again from the result screen, as a player would: whether the bot wins at the
@@ -564,7 +600,7 @@ TEST_P(ScreensDemoTest, AWholeRunFromTheScreen) {
   EXPECT_EQ(journal->moneyAnimations, 1);
   EXPECT_EQ(Coins(), before + 1000);
   EXPECT_EQ(journal->coinChanges, changesBefore + 1);
-  EXPECT_EQ(TextOf(bar->currencySoft.Get()), "$1,000") << "the counter shows the new balance while the coins fly";
+  EXPECT_EQ(TextOf(bar->currencySoft.Get()), "1,000") << "the counter shows the new balance while the coins fly";
   EXPECT_EQ(Screens(), "main|bar");
   EXPECT_EQ(Flying(), 5);
   d->Advance(0.1f);  // the first coins on their way, none arrived yet (the shortest flight is 0.1 s)
@@ -587,17 +623,21 @@ TEST_P(ScreensDemoTest, AWholeRunFromTheScreen) {
   EXPECT_EQ(TextOf(info->upgradeCostText.Get()), "500");
   EXPECT_TRUE(Shown(info->ahtung.Get()));
   ASSERT_TRUE(info->upgradeButton->interactable);
+  EXPECT_EQ(TextOf(info->upgradeHintText.Get()), "Level 1 \xE2\x86\x92 2") << "what the upgrade changes";
+  const Color on = Drawn(info->upgradeButton->gameObject().GetComponent<Image>());
+  EXPECT_GT(on.g, on.r + 0.3f) << "an upgrade that can be bought is green";
   EXPECT_TRUE(d->Tap(info->upgradeButton.Get()));
   EXPECT_EQ(Coins(), before + 500);
   EXPECT_EQ(TextOf(info->heroLevelText.Get()), "2");
   EXPECT_EQ(TextOf(info->progressText.Get()), "0/4");
   EXPECT_EQ(TextOf(info->upgradeCostText.Get()), "1000");
   EXPECT_FALSE(info->upgradeButton->interactable);
+  EXPECT_EQ(TextOf(info->upgradeHintText.Get()), "Win 4 more levels as " + info->concreteBaseHero->HeroName());
   EXPECT_FALSE(Shown(info->ahtung.Get()));
   EXPECT_EQ(TextOf(Tile(0)->heroLevel.Get()), "2") << "the tile under the panel follows at once";
   EXPECT_EQ(TextOf(Tile(0)->heroProgress.Get()), "0/4");
   d->Step();
-  EXPECT_EQ(TextOf(bar->currencySoft.Get()), "$500");
+  EXPECT_EQ(TextOf(bar->currencySoft.Get()), "500");
   // The portrait swells to 1.3 and back; at its largest it still leaves the name and the level readable.
   const Transform& face = info->heroIcon->transform();
   ASSERT_TRUE(d->AdvanceUntil([&] { return face.localScale().x >= 1.29f; }, 0.5f));
@@ -651,7 +691,7 @@ TEST_P(ScreensDemoTest, AWholeRunFromTheScreen) {
   EXPECT_TRUE(Shown(main->tapToPlayButton.Get()));
   EXPECT_TRUE(Shown(main->heroesButton.Get()));
   EXPECT_TRUE(CameraAtMutationRoom());
-  EXPECT_EQ(TextOf(bar->currencySoft.Get()), "$500");
+  EXPECT_EQ(TextOf(bar->currencySoft.Get()), "500");
   Look("main_again", {kMain, kBar});
 }
 

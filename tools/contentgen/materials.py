@@ -36,6 +36,8 @@ def define(first_preset):
     m("fx/VictoryRing", "#B6FFCB", emission="#1FCF6A", transparent=True, alpha=0.5)
     m("fx/Targeter", "#FFD34E", emission="#FFB020", transparent=True, alpha=0.7)
     m("fx/Lamp", "#FFF2C2", emission="#FFD27A")
+    # A struck character is drawn with this for a blink: near white, still shaded, so its shape reads.
+    m("fx/HitFlash", "#FFFFFF", emission="#C8C8C8")
     m("fx/EnemyBlast", "#FF6B3D", emission="#E83A14", transparent=True, alpha=0.45)
     m("fx/EnemyBolt", "#C6FF5E", emission="#7BD400")
     m("fx/CasterOrb", "#8FE3FF", emission="#1FA8E0")

@@ -74,7 +74,8 @@ def picture(name, rect, sprite, color=WHITE, preserve=True):
     return node(name, rect, [img(color, sprite, preserve=preserve)])
 
 
-def button(name, rect, text, color, size=64, icon=None, children=None, sprite="ui/sprites/Button.json"):
+def button(name, rect, text, color, size=64, icon=None, children=None, sprite="ui/sprites/Button.json",
+           normal=None, disabled=None):
     kids = []
     if icon:
         kids.append(picture("Icon", rt((0, 0.5), pos=(80, 6), size=(96, 96)), ICON % icon))
@@ -82,9 +83,12 @@ def button(name, rect, text, color, size=64, icon=None, children=None, sprite="u
     elif text:
         kids.append(label("Label", stretch((30, 14, 30, 0)), text, size, best_fit=True))
     kids += children or []
-    return node(name, rect, [img(color, sprite, sliced=True, raycast=True),
-                             {"type": "Button", "transition": "Scale", "pressedScale": 0.93,
-                              "disabledColor": [0.62, 0.66, 0.74, 0.85]}], kids)
+    b = {"type": "Button", "transition": "Scale", "pressedScale": 0.93, "disabledColor": [0.62, 0.66, 0.74, 0.85]}
+    if normal:
+        b["normalColor"] = normal
+    if disabled:
+        b["disabledColor"] = disabled
+    return node(name, rect, [img(color, sprite, sliced=True, raycast=True), b], kids)
 
 
 def round_button(name, rect, icon, color=BLUE, icon_size=0.62):
@@ -95,8 +99,21 @@ def round_button(name, rect, icon, color=BLUE, icon_size=0.62):
 
 
 # How far full-screen grounds and dims reach past the safe area: over any notch, rounded corner or home bar,
-# so the edges of a tall phone show the panel and not the world behind it.
-BLEED = 400
+# and past the sides of the upright frame a landscape or very tall window gets, so every edge of the window
+# shows the panel and not the world behind it.
+BLEED = 3000
+
+# The widest shape the layout is made for, width over height (a 3:4 tablet): a wider window gets a centred
+# frame of that shape. A taller one keeps its whole height, so the bars stay at its edges; the canvas's
+# least width keeps every screen inside it.
+FRAME_ASPECTS = [0, 0.75]
+# The least canvas, in reference units, that holds every screen: narrower or shorter windows scale it down.
+CANVAS_MIN = [1000, 1660]
+
+
+def plate(name, rect, color="#0B1230CC"):
+    """A rounded bar a portrait stands on: it hides the picture's cut lower edge."""
+    return node(name, rect, [img(color, "ui/sprites/Pill.json", sliced=True)])
 
 
 def bleed():
@@ -134,10 +151,13 @@ def promo():
     P = "UI/Safe/Promo/Content/"
     bar = slider_bar("Loading", rt((0.5, 0), pos=(0, 300), size=(760, 54)), GOLD)
     fix_slider(bar, P + "Loading")
+    # Busts cut at the chest: all three stand on one podium, whose top hides the cut.
     heroes = []
+    base = -250
     for i, (k, x, s) in enumerate([("Stormcaller", -280, 320), ("Venomite", 280, 320), ("Brawn", 0, 420)]):
-        heroes.append(picture("Hero%d" % i, rt((0.5, 0.5), pos=(x, -40 if k != "Brawn" else -70), size=(s, s)),
+        heroes.append(picture("Hero%d" % i, rt((0.5, 0.5), pos=(x, base + s / 2), size=(s, s)),
                               "ui/baked/heroes/%s.png" % k))
+    heroes.append(plate("Podium", rt(pos=(0, base - 10), size=(940, 96)), "#1B2446"))
     content = [node("Background", bleed(), [img("#2B3A67", raycast=True)]),
                picture("GlowA", rt(pos=(0, 120), size=(1400, 1400)), ICON % "glow", "#7C9BFF66", preserve=False),
                picture("GlowB", rt(pos=(0, -160), size=(900, 900)), ICON % "glow", "#FFD54A40", preserve=False),
@@ -177,17 +197,27 @@ def game_panel():
                   "background": ref(P + "Joystick/Base"), "handle": ref(P + "Joystick/Base/Handle")}],
                  [node("Base", rt(pos=(0, -500), size=(330, 330)), [img("#FFFFFFCC", ICON % "ring")],
                        [node("Handle", rt(size=(150, 150)), [img(WHITE, ICON % "knob")])])])
-    prepare = node("Prepare", rt(pos=(0, 180), size=(700, 760)), children=[
+    # The portrait is a bust: the banner lies over its cut lower edge.
+    prepare = node("Prepare", rt(pos=(0, 180), size=(740, 760)), children=[
         picture("Glow", rt(pos=(0, 60), size=(760, 760)), ICON % "glow", "#FFE38A", preserve=False),
-        node("HeroIcon", rt(pos=(0, 60), size=(520, 520)), [img(WHITE, preserve=True)]),
-        node("ReadyBack", rt((0.5, 0), pos=(0, 40), size=(740, 136)),
-             [img("#0B1230AA", "ui/sprites/Pill.json", sliced=True)]),
-        label("Ready", rt((0.5, 0), pos=(0, 40), size=(700, 120)), "GET READY!", 92, GOLD,
+        node("HeroIcon", rt(pos=(0, 130), size=(520, 520)), [img(WHITE, preserve=True)]),
+        node("ReadyBack", rt((0.5, 0), pos=(0, 186), size=(740, 136)),
+             [img("#0B1230DD", "ui/sprites/Pill.json", sliced=True)]),
+        label("Ready", rt((0.5, 0), pos=(0, 186), size=(700, 120)), "GET READY!", 92, GOLD,
               outline_color="#6B3A00CC")])
     prepare["transform"] = {"scale": 0.55}
+    # Below the coin counter: which level this is and how far into it the player has come.
+    progress = node("LevelInfo", rt((0.5, 1), pos=(0, -236), size=(600, 88)),
+                    [img("#0B1230AA", "ui/sprites/Pill.json", sliced=True)],
+                    [label("Label", stretch((24, 4, 24, 0)), "Level 1", 46, WHITE, best_fit=True)])
+    hint = node("MoveHint", rt((0.5, 0), pos=(0, 360), size=(940, 110)),
+                [img("#0B1230AA", "ui/sprites/Pill.json", sliced=True)],
+                [label("Label", stretch((30, 6, 30, 0)), "Drag to move \u00b7 let go to attack", 48, WHITE,
+                       best_fit=True)], active=False)
     return panel("Game", "GamePanelController", {
         "dependencyContainerSO": DC, "playerStorageSO": PS, "skinsStorageSO": SS, "joystick": ref(P + "Joystick"),
-        "prepareScreen": ref(P + "Prepare"), "heroIcon": ref(P + "Prepare/HeroIcon")}, [stick, prepare])
+        "prepareScreen": ref(P + "Prepare"), "heroIcon": ref(P + "Prepare/HeroIcon"),
+        "levelText": ref(P + "LevelInfo/Label"), "moveHint": ref(P + "MoveHint")}, [stick, progress, hint, prepare])
 
 
 def result_panel():
@@ -238,12 +268,19 @@ def hero_tile():
     fix_slider(slider, "Progress")
     level = node("Level", rt((0, 1), pos=(48, -46), size=(76, 76)), [txt("1", 44, WHITE)],
                  [picture("Ring", rt(size=(84, 84)), ICON % "ring", GOLD), label("Lv", rt(pos=(0, -48), size=(90, 34)), "LEVEL", 22, GOLD)])
+    # The bust's cut lower edge goes under the plate that carries the progress bar (or LOCKED).
+    locked_hint = node("LockedHint", rt(pos=(0, 40), size=(272, 76)),
+                       [img("#0B1230E6", "ui/sprites/Pill.json", sliced=True)],
+                       [label("Label", stretch((10, 4, 10, 0)), "FIND ITS MUTAGEN", 22, GOLD, best_fit=True,
+                              min_size=14)], active=False)
     kids = [picture("Glow", rt(pos=(0, 40), size=(300, 300)), ICON % "glow", "#9BB4FF88", preserve=False),
-            node("Icon", rt(pos=(0, 40), size=(250, 250)), [img(WHITE, preserve=True)]),
+            node("Icon", rt(pos=(0, 14), size=(236, 236)), [img(WHITE, preserve=True)]),
+            plate("Plate", rt((0.5, 0), pos=(0, 34), size=(250, 52))),
             picture("Lock", rt(pos=(0, 40), size=(110, 110)), ICON % "lock"),
             level, slider,
             label("ProgressText", rt((0.5, 0), pos=(0, 34), size=(236, 40)), "LOCKED", 30, WHITE),
-            picture("Ahtung", rt((1, 1), pos=(-24, -24), size=(70, 70)), ICON % "badge")]
+            picture("Ahtung", rt((1, 1), pos=(-24, -24), size=(70, 70)), ICON % "badge"),
+            locked_hint]
     p = {"type": "Prefab"}
     p.update(node("HeroTile", rt(size=(280, 340)), [
         img("#36477A", "ui/sprites/Panel.json", sliced=True, raycast=True),
@@ -251,7 +288,8 @@ def hero_tile():
         {"type": "HeroViewer", "playerStorageSO": PS, "skinsStorageSO": SS, "dependencyContainerSO": DC,
          "heroLevel": ref("Level"), "heroProgress": ref("ProgressText"), "lockImage": ref("Lock"),
          "heroSlider": ref("Progress"), "heroIcon": ref("Icon"), "heroAhtung": ref("Ahtung"),
-         "notOwnedSprite": "ui/baked/heroes/Unknown.png", "openHeroButton": ref(".")}], kids))
+         "notOwnedSprite": "ui/baked/heroes/Unknown.png", "openHeroButton": ref("."),
+         "lockedHint": ref("LockedHint"), "lockedHintText": ref("LockedHint/Label")}], kids))
     return p
 
 
@@ -277,22 +315,28 @@ def hero_info_panel():
     P = "UI/Safe/HeroInfo/Content/Card/"
     slider = slider_bar("Progress", rt(pos=(0, -280), size=(620, 56)), GREEN, "#0B1230CC")
     fix_slider(slider, P + "Progress")
-    upgrade = button("Upgrade", rt((0.5, 0), pos=(0, 150), size=(620, 180)), None, GREEN, children=[
+    # Tinted, not coloured: green while it can be pressed, plainly grey while it cannot.
+    upgrade = button("Upgrade", rt((0.5, 0), pos=(0, 150), size=(620, 180)), None, WHITE,
+                     normal=GREEN, disabled="#8A90A0", children=[
         label("Label", rt((0.5, 1), pos=(0, -46), size=(560, 70)), "UPGRADE", 62),
         picture("Coin", rt((0.5, 0), pos=(-70, 52), size=(70, 70)), ICON % "coin"),
         label("Cost", rt((0.5, 0), pos=(100, 52), size=(220, 70)), "500", 54, GOLD, align="MiddleLeft"),
         picture("Ahtung", rt((1, 1), pos=(-16, -16), size=(80, 80)), ICON % "badge")])
     card = node("Card", rt(pos=(0, 0), size=(880, 1340)), [img("#2E3B6E", "ui/sprites/Panel.json", sliced=True,
                                                                 raycast=True)], [
-        # The portrait swells to 1.3 on an upgrade; it sits high enough to stay clear of the name even then.
+        # The bust stands on its plate and swells upward from it on an upgrade (1.3), so its cut lower
+        # edge stays hidden and the name below stays clear.
         picture("Glow", rt((0.5, 1), pos=(0, -320), size=(680, 680)), ICON % "glow", "#9BB4FF", preserve=False),
-        node("Portrait", rt((0.5, 1), pos=(0, -320), size=(480, 480)), [img(WHITE, preserve=True)]),
-        node("Element", rt((0.5, 1), pos=(215, -500), size=(170, 170)), [img(WHITE, preserve=True)]),
+        node("Portrait", rt((0.5, 1), pivot=(0.5, 0), pos=(0, -578), size=(440, 440)), [img(WHITE, preserve=True)]),
+        plate("Plate", rt((0.5, 1), pos=(0, -578), size=(560, 64)), "#1F2A55"),
+        node("Element", rt((0.5, 1), pos=(230, -500), size=(150, 150)), [img(WHITE, preserve=True)]),
         label("Name", rt(pos=(0, -60), size=(800, 120)), "", 96, WHITE, best_fit=True),
         label("LevelLabel", rt(pos=(-80, -160), size=(220, 70)), "LEVEL", 50, "#C8D2F0", align="MiddleRight"),
         label("Level", rt(pos=(100, -160), size=(120, 80)), "1", 66, GOLD, align="MiddleLeft"),
         slider,
         label("ProgressText", rt(pos=(0, -280), size=(620, 56)), "0/3", 38, WHITE),
+        # Why the upgrade cannot be bought yet, or what it changes when it can.
+        label("UpgradeHint", rt(pos=(0, -368), size=(780, 62)), "", 40, "#C8D2F0", best_fit=True),
         upgrade,
         round_button("Close", rt((1, 1), pos=(-70, -70), size=(120, 120)), "close", "#00000000", 1.0),
         # Last in the card, so the canvas draws the upgrade's confetti over everything on it.
@@ -304,7 +348,16 @@ def hero_info_panel():
         "upgradeParticle": ref(P + "Celebration"), "heroSlider": ref(P + "Progress"),
         "progressText": ref(P + "ProgressText"), "heroLevelText": ref(P + "Level"), "ahtung": ref(P + "Upgrade/Ahtung"),
         "upgradeButton": ref(P + "Upgrade"), "upgradeCostText": ref(P + "Upgrade/Cost"),
-        "closeButton": ref(P + "Close")}, [dim(), card])
+        "closeButton": ref(P + "Close"), "upgradeHintText": ref(P + "UpgradeHint")}, [dim(), card])
+
+
+def damage_number():
+    """One pooled damage number: a world-space canvas turned to the camera and drawn over the scene, like the
+    health bars, 100 canvas units to a world unit."""
+    p = {"type": "Prefab"}
+    p.update(obj("DamageNumber", scale=0.01, comps=[rt(size=(340, 150)), {"type": "Canvas", "renderMode": "WorldSpace"}],
+                 children=[label("Label", rt(size=(340, 150)), "0", 124, WHITE, outline_color="#1B2140E6")]))
+    return p
 
 
 def flying_coin():
@@ -360,10 +413,11 @@ def info_bar():
 
 
 def ui_root():
-    safe = node("Safe", stretch(), [{"type": "SafeArea"}], [
+    safe = node("Safe", stretch(), [{"type": "SafeArea", "aspectRange": FRAME_ASPECTS}], [
         game_panel(), main_panel(), result_panel(), heroes_panel(), info_bar(), hero_info_panel(),
         mutator_box_panel(), promo()])
-    return obj("UI", comps=[{"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5},
+    return obj("UI", comps=[{"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5,
+                             "minimumSize": CANVAS_MIN},
                             {"type": "UIController"}], children=[safe])
 
 
@@ -514,6 +568,8 @@ def scene():
             children=[obj("Sources")]),
         obj("Effects", comps=[{"type": "ParticleController",
                                "particles": ["prefabs/effects/%s.json" % k for k in effects.POOLED]}]),
+        obj("HitFeedback", comps=[{"type": "HitFeedback", "numberPrefab": "prefabs/ui/DamageNumber.json",
+                                   "flashMaterial": "materials/fx/HitFlash.json", "numberCount": 12}]),
         obj("Rewards", comps=[{"type": "RewardCoinsController", "startCountPool": 20,
                                "rewardCoinPrefab": "prefabs/props/RewardCoin.json", "coinParent": ref("Rewards/Coins")}],
             children=[obj("Coins")]),
@@ -527,4 +583,5 @@ def write():
     write_json("prefabs/AudioSource.json", audio_source())
     write_json("prefabs/ui/HeroTile.json", hero_tile())
     write_json("prefabs/ui/FlyingCoin.json", flying_coin())
+    write_json("prefabs/ui/DamageNumber.json", damage_number())
     write_json("scenes/Main.json", scene())

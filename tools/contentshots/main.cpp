@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "ContactSheet.h"
+
 #include "bot/AutoPlayer.h"
 #include "game/GameManager.h"
 #include "platform/app/Engine.h"
@@ -25,6 +27,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -51,10 +54,26 @@ constexpr float kDt = 1.f / 60.f;
 struct Shots {
   std::string dir;
   int n = 0;
+  ContactSheet sheet;
   void Take(const char* what) {
     char path[1024];
     std::snprintf(path, sizeof path, "%s/%02d_%s.png", dir.c_str(), n++, what);
-    if (Screenshot::Capture(path)) std::printf("contentshots: %s\n", path);
+    Renderer* r = Renderer::Current();
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    if (!r || !r->ReadPixels(px, w, h)) {
+      std::printf("contentshots: no frame for %s\n", path);
+      return;
+    }
+    if (Screenshot::WritePng(path, w, h, px.data())) std::printf("contentshots: %s\n", path);
+    sheet.Add(px.data(), w, h);
+  }
+  // Every picture of this run on one sheet, named after the window's shape.
+  void WriteSheet(int w, int h) const {
+    if (sheet.count() == 0) return;
+    char path[1024];
+    std::snprintf(path, sizeof path, "%s/contact_%dx%d.png", dir.c_str(), w, h);
+    if (sheet.Write(path)) std::printf("contentshots: %s (%d pictures)\n", path, sheet.count());
   }
 };
 
@@ -139,6 +158,13 @@ int Lineup(World& world, AssetDatabase& db, Shots& shots) {
   shots.Take("lineup");
   return 0;
 }
+// A tap on a locked hero's tile: the tile shakes and says how to get that hero.
+template <class Press>
+void LockedTileAnswer(HeroesPanelController& heroes, Press& press, Shots& shots) {
+  if (heroes.heroViewers.size() < 2) return;
+  press(heroes.heroViewers[1]->openHeroButton.Get());
+  shots.Take("hero_locked_tap");
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,7 +180,8 @@ int main(int argc, char** argv) {
       kOptions);
   const ToolCommandLine cl = ParseToolCommandLine({argv + 1, argv + argc}, kOptions, 1, 1);
   if (const int rc = ToolCommandLineVerdict(cl, "contentshots", usage); rc >= 0) return rc;
-  Shots shots{cl.positionals[0]};
+  Shots shots;
+  shots.dir = cl.positionals[0];
   int w = 540, h = 960;
   uint64_t seed = 5;
   const bool rooms = cl.Has("--rooms"), lineup = cl.Has("--lineup");
@@ -198,6 +225,7 @@ int main(int argc, char** argv) {
   if (rooms || lineup) {
     world->Advance(3.f, kDt);  // past the loading screen, so only the 3D view is drawn over
     const int rc = rooms ? Rooms(*world, *engine.assets, shots) : Lineup(*world, *engine.assets, shots);
+    shots.WriteSheet(w, h);
     world.reset();
     return rc;
   }
@@ -218,6 +246,7 @@ int main(int argc, char** argv) {
   press(main ? main->heroesButton.Get() : nullptr);
   shots.Take("heroes_grid");
   if (auto* hp = scene.FindObjectOfType<HeroesPanelController>()) {
+    LockedTileAnswer(*hp, press, shots);
     if (!hp->heroViewers.empty()) press(hp->heroViewers[0]->openHeroButton.Get());
     shots.Take("hero_info");
     if (auto* info = scene.FindObjectOfType<HeroInfoController>()) {
@@ -294,6 +323,7 @@ int main(int argc, char** argv) {
   }
   run(1.2f);
   shots.Take("defeat");
+  shots.WriteSheet(w, h);
   world.reset();
   return 0;
 }

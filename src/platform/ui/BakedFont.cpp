@@ -117,7 +117,9 @@ const std::vector<uint32_t>& CodePoints() {
   static const std::vector<uint32_t> cps = [] {
     std::vector<uint32_t> v;
     for (uint32_t c = 0x20; c < 0x7F; ++c) v.push_back(c);
+    v.push_back(0xB7);    // middle dot, between parts of a status line
     v.push_back(0xD7);    // multiplication sign, for multipliers
+    v.push_back(0x2192);  // arrow, for a value before and after a change
     v.push_back(0xFFFD);  // replacement mark
     return v;
   }();

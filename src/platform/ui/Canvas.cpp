@@ -67,7 +67,10 @@ float Canvas::scaleFactor() const {
   const float lw = std::log2(gScreen.x / referenceResolution.x);
   const float lh = std::log2(gScreen.y / referenceResolution.y);
   const float m = std::clamp(matchWidthOrHeight, 0.f, 1.f);
-  return std::exp2(lw + (lh - lw) * m);
+  float s = std::exp2(lw + (lh - lw) * m);
+  if (minimumSize.x > 0.f) s = std::min(s, gScreen.x / minimumSize.x);
+  if (minimumSize.y > 0.f) s = std::min(s, gScreen.y / minimumSize.y);
+  return s;
 }
 
 void Canvas::UpdateLayout() {

@@ -34,6 +34,10 @@ class Canvas : public UiComponent {
   glm::vec2 referenceResolution{1080.f, 1920.f};
   // 0 scales by width, 1 by height, between them a geometric blend of the two.
   float matchWidthOrHeight = 0.5f;
+  // Screen space: the least size, in reference units, the canvas may have. A window far from the
+  // reference shape (landscape, a very tall phone) then scales the layout down instead of cutting
+  // what does not fit; zero in a coordinate leaves it free.
+  glm::vec2 minimumSize{0.f, 0.f};
   int sortingOrder = 0;  // higher draws later and is hit first
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   // World space only. faceCamera turns the rectangle to the camera's own orientation whatever the
@@ -46,6 +50,7 @@ class Canvas : public UiComponent {
   void Reflect(FieldVisitor& v) override {
     Visit(v, "referenceResolution", referenceResolution);
     Visit(v, "matchWidthOrHeight", matchWidthOrHeight, Range(0, 1));
+    Visit(v, "minimumSize", minimumSize);
     Visit(v, "sortingOrder", sortingOrder);
     Visit(v, "renderMode", renderMode);
     Visit(v, "faceCamera", faceCamera);
