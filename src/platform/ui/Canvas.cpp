@@ -73,7 +73,7 @@ float Canvas::scaleFactor() const {
 void Canvas::UpdateLayout() {
   drawList_.items.clear();
   RectTransform* root = gameObject().GetComponent<RectTransform>();
-  if (!root) return;
+  if (!root || destroyRequested()) return;
   if (worldSpace()) {
     // Sized by its own rectangle and placed by whoever moves its Transform.
     Walk(transform(), 1.f, true, true);
@@ -92,7 +92,8 @@ void Canvas::UpdateLayout() {
 
 void Canvas::Walk(Transform& t, float alpha, bool groupsAllow, bool blocks) {
   GameObject& go = t.gameObject();
-  if (!go.activeInHierarchy()) return;
+  // What is destroyed this frame is neither drawn nor hit, though it lives to the end of the frame.
+  if (!go.activeInHierarchy() || go.destroyRequested()) return;
   // Roles in the order they must act: groups, safe area, own rectangle, children's grid, controls, graphics.
   RectTransform* rect = nullptr;
   GridLayoutGroup* grid = nullptr;
@@ -120,7 +121,8 @@ void Canvas::Walk(Transform& t, float alpha, bool groupsAllow, bool blocks) {
     if (roles & kUiRect) rect = static_cast<RectTransform*>(u);
     if ((roles & kUiLayout) && u->enabled()) grid = static_cast<GridLayoutGroup*>(u);
     if ((roles & kUiSafeArea) && u->enabled()) safe = static_cast<SafeArea*>(u);
-    if ((roles & kUiGraphic) && u->enabled() && nGraphics < 4) graphics[nGraphics++] = static_cast<Graphic*>(u);
+    if ((roles & kUiGraphic) && u->enabled() && !u->destroyRequested() && nGraphics < 4)
+      graphics[nGraphics++] = static_cast<Graphic*>(u);
     if ((roles & kUiSelectable) && u->enabled() && nSelectables < 4) selectables[nSelectables++] = static_cast<Selectable*>(u);
   }
   if (&t != &transform()) {

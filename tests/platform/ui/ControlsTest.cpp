@@ -134,6 +134,27 @@ TEST(Button, ScaleTransitionShrinksWhilePressedAndRestores) {
   EXPECT_FLOAT_EQ(w.button->transform().localScale().x, 1.f);
 }
 
+TEST(Button, OneDestroyedThisFrameIsNeitherDrawnNorPressedThoughItLivesToTheFrameEnd) {
+  ButtonWorld w;
+  // A button over another in the same place: the one destroyed leaves the one beneath it in view.
+  Image* under = w.Panel("Under", nullptr, {0.5f, 0.5f}, {0.f, 0.f}, {400.f, 150.f});
+  under->transform().SetSiblingIndex(0);
+  auto* beneath = under->gameObject().AddComponent<Button>();
+  int top = 0, bottom = 0;
+  w.button->onClick.AddListener([&] { ++top; });
+  beneath->onClick.AddListener([&] { ++bottom; });
+  w.Layout();
+  ASSERT_EQ(w.input.Raycast(w.at), w.image);
+  Destroy(&w.image->gameObject());
+  ASSERT_TRUE(w.image->IsAlive()) << "the destroy is still deferred";
+  w.Layout();
+  for (const Canvas::Drawn& d : w.canvas->drawList()) EXPECT_NE(d.graphic, w.image);
+  EXPECT_EQ(w.input.Raycast(w.at), under);
+  w.Tap(0, w.at);
+  EXPECT_EQ(top, 0);
+  EXPECT_EQ(bottom, 1);
+}
+
 TEST(CanvasGroup, FadesAndLocksItsSubtree) {
   ButtonWorld w;
   int clicks = 0;
