@@ -21,6 +21,7 @@ GAME_REGISTER_COMPONENT(Canvas)
 
 namespace {
 glm::vec2 gScreen{1080.f, 1920.f};
+uint64_t gLayouts = 0;
 SafeInsets gInsets;
 std::vector<Canvas*>& Registry() {
   static std::vector<Canvas*> r = [] {
@@ -72,6 +73,8 @@ float Canvas::scaleFactor() const {
 
 void Canvas::UpdateLayout() {
   drawList_.items.clear();
+  serials_.previous = serials_.latest;
+  serials_.latest = ++gLayouts;
   RectTransform* root = gameObject().GetComponent<RectTransform>();
   if (!root || destroyRequested()) return;
   if (worldSpace()) {
@@ -134,7 +137,12 @@ void Canvas::Walk(Transform& t, float alpha, bool groupsAllow, bool blocks) {
     selectables[i]->RefreshState(groupsAllow);
     if (auto* s = dynamic_cast<Slider*>(selectables[i])) s->UpdateVisuals();
   }
-  for (int i = 0; i < nGraphics; ++i) drawList_.items.push_back(Drawn{graphics[i], alpha, blocks});
+  for (int i = 0; i < nGraphics; ++i) {
+    Graphic::LayoutMark& mark = graphics[i]->layoutMark_;
+    mark.continuing = serials_.previous != 0 && mark.layout == serials_.previous;
+    mark.layout = serials_.latest;
+    drawList_.items.push_back(Drawn{graphics[i], alpha, blocks});
+  }
   for (Transform* child : t.children()) Walk(*child, alpha, groupsAllow, blocks);
 }
 
