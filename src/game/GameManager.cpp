@@ -76,7 +76,7 @@ void GameManager::PlayerLoaded() {
 void GameManager::GoToMutationRoom() { ShowPanelAlone(UIPanelType::Main); }
 
 void GameManager::StartLevel() {
-  startLevelTime = Time::time;
+  startLevelTime = Time::timeAsDouble;
   PlayerStorage* storage = playerStorageSO.Get();
   Metrica::StartLevelEvent(storage ? storage->ConcretePlayer().PlayerCurrentMission() : 0);
   ShowPanelAlone(UIPanelType::Game);
@@ -86,7 +86,8 @@ void GameManager::FinishLevel(LevelResult _levelResult) {
   PlayerStorage* storage = playerStorageSO.Get();
   // Read before EndLevel raises it, so both reports of one level carry the same number.
   const int mission = storage ? storage->ConcretePlayer().PlayerCurrentMission() : 0;
-  const int seconds = static_cast<int>(Time::time - startLevelTime);
+  // From the double clock: a span of two float readings loses up to a frame's worth after hours of play.
+  const int seconds = static_cast<int>(Time::timeAsDouble - startLevelTime);
   Metrica::EndLevelEvent(mission, _levelResult, seconds);
   if (SoundManager::PlaySomeSoundOnce.HasHandlers()) {
     if (_levelResult == LevelResult::Victory) SoundManager::PlaySomeSoundOnce.Raise(SoundType::Win);

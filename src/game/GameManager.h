@@ -34,8 +34,8 @@ class GameManager : public Component {
 
   // Editor reference to the profile store; the current profile is its ConcretePlayer.
   AssetRef<PlayerStorage> playerStorageSO;
-  // Engine time at which the running level started.
-  float startLevelTime = 0.f;
+  // Engine time at which the running level started, read off the double clock.
+  double startLevelTime = 0.0;
 
  private:
   void StartLevel();

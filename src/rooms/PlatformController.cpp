@@ -18,12 +18,12 @@ void Show(const Ref<Transform>& t, bool shown) {
   if (Transform* tr = t.Get()) tr->gameObject().SetActive(shown);
 }
 
-// Enemies of the objects under root that are active themselves (and whose ancestors up to root are),
-// in hierarchy order. The room runs this while it is created, before the activation walk has reached
-// its children, so it reads activeSelf rather than activeInHierarchy.
+// Enemies on the objects under root that are active in the scene, in hierarchy order. The activation walk
+// settles activeInHierarchy for a whole new copy before any Awake runs, so the room's own Awake can read it;
+// it must, since an inactive group above the container hides the enemies as surely as one below it.
 void CollectEnemies(Transform& root, std::vector<PlatformController::EnemyEntry>& out) {
   GameObject& go = root.gameObject();
-  if (!go.activeSelf()) return;
+  if (!go.activeInHierarchy()) return;
   for (const auto& c : go.components())
     if (auto* e = dynamic_cast<IPlatformEnemy*>(c.get())) out.push_back({Ref<Component>(c.get()), e});
   for (Transform* child : root.children()) CollectEnemies(*child, out);

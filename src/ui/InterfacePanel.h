@@ -44,5 +44,12 @@ class InterfacePanel : public Component, public IInterfacePanel {
 
  protected:
   explicit InterfacePanel(::UIPanelType defaultType) : uiPanelType(defaultType) {}
-  void ShowContainer() { SetObjectActive(panelContainer.Get(), true); }
+  // Activates the container. A panel that was hidden opens: for kOpeningSeconds its controls take no
+  // press, so the second tap of a double tap on the previous screen cannot land on a control of this
+  // one that sits where the first tap was (the result panel's menu button and tap to play).
+  void ShowContainer();
+
+ public:
+  // The interface animation time of the game's parameters, which a panel's opening lasts.
+  static constexpr float kOpeningSeconds = 0.3f;
 };

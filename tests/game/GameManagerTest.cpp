@@ -177,7 +177,11 @@ TEST_F(GameManagerTest, LevelTimeIsTruncatedWholeSeconds) {
     float seconds, dt;
     const char* reported;
   };
-  const Case cases[] = {{12.9f, 0.1f, "12"}, {47.f, 0.25f, "47"}, {0.75f, 0.25f, "0"}, {1.f, 0.25f, "1"}};
+  // 60 fps steps are not exact in binary: summed into a float clock they lose their low bits, so a 47 s
+  // level played from the start of a run counted 46.
+  const Case cases[] = {{47.f, 1.f / 60.f, "47"}, {20.f, 1.f / 60.f, "20"}, {12.9f, 1.f / 60.f, "12"},
+                        {12.9f, 0.1f, "12"},      {47.f, 0.25f, "47"},      {0.75f, 0.25f, "0"},
+                        {1.f, 0.25f, "1"}};
   for (const Case& c : cases) {
     analytics.Clear();
     GameManager::LevelStartAction.Raise();
@@ -187,6 +191,24 @@ TEST_F(GameManagerTest, LevelTimeIsTruncatedWholeSeconds) {
     ASSERT_EQ(reports.size(), 2u);
     ASSERT_NE(reports[1].Find("time"), nullptr);
     EXPECT_EQ(*reports[1].Find("time"), MetricaReport::Value(std::string(c.reported))) << c.seconds;
+  }
+}
+
+TEST_F(GameManagerTest, LevelTimeStaysWholeAfterHoursOfUptime) {
+  world.Step(0.25f);
+  // Past 2^15 s (9.1 h) a float clock moves in 1/256 s steps and a 60 fps frame counts as 4 of them,
+  // 6.25 % short; just before, in 1/512 s steps, as 9 of them, 5.5 % long.
+  for (double hours : {9.0, 9.5, 30.0}) {
+    Time::timeAsDouble = Time::unscaledTimeAsDouble = hours * 3600.0;
+    world.Step(1.f / 60.f);
+    analytics.Clear();
+    GameManager::LevelStartAction.Raise();
+    Run(47.f, 1.f / 60.f);
+    GameManager::LevelFinishAction.Raise(LevelResult::Victory);
+    const std::vector<MetricaReport> reports = analytics.Sent();
+    ASSERT_EQ(reports.size(), 2u);
+    ASSERT_NE(reports[1].Find("time"), nullptr);
+    EXPECT_EQ(*reports[1].Find("time"), MetricaReport::Value(std::string("47"))) << hours << " h of uptime";
   }
 }
 

@@ -295,6 +295,23 @@ TEST_F(RoomTest, EnemiesAreCollectedFromActiveObjectsUnderTheContainerInHierarch
   templates.push_back(std::move(t));
 }
 
+TEST_F(RoomTest, EnemiesUnderAnInactiveAncestorOfTheContainerAreNotCollected) {
+  // The container and its enemies are active themselves; the group above them is not, so none of them
+  // is in the scene. The group sits above the container, where a walk down from it cannot see it.
+  RoomSpec roomShape{PlatformType::Regular, 30.f, {{1, 0, 0}, {2, 0, 0}}, {}};
+  auto t = MakeRoom(roomShape);
+  PlatformController* tpc = t->root()->GetComponent<PlatformController>();
+  Transform& container = *tpc->enemiesContainer.Get();
+  GameObject* group = t->Add("SleepingGroup", t->root());
+  group->SetActive(false);
+  container.SetParent(&group->transform(), false);
+  GameObject* g = world->scene().Instantiate(*t->root(), {}, glm::quat(1, 0, 0, 0));
+  PlatformController* pc = g->GetComponent<PlatformController>();
+  ASSERT_TRUE(pc->enemiesContainer->gameObject().activeSelf());
+  EXPECT_TRUE(pc->enemies.empty()) << pc->enemies.size() << " enemies collected from under an inactive group";
+  templates.push_back(std::move(t));
+}
+
 TEST_F(RoomTest, ABuiltRoomHasTheEffectPoolHoldOneWakeAndOneDeathEffectPerEnemy) {
   // A room wakes all its enemies in one frame: effects made then would be made in play.
   std::vector<std::unique_ptr<GameObject>> effects;

@@ -16,6 +16,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/UiRenderer.h"
+#include "support/PanelOpening.h"
 
 SceneDriver::SceneDriver(const SceneDriverOptions& options) : options_(options), world_(std::make_unique<World>()) {
   Random::Seed(options_.seed);
@@ -104,6 +105,7 @@ bool SceneDriver::Tap(const Component* control) {
   if (!control) return false;
   const RectTransform* rect = control->gameObject().GetComponent<RectTransform>();
   if (!rect) return false;
+  WaitTillOpened(control, [this] { Step(); });
   // Where the player sees it now.
   Canvas::UpdateAllLayouts();
   const glm::vec2 at = ScreenTouch::Centre(*rect);

@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "../support/EngineWorld.h"
+#include "../support/PanelOpening.h"
 #include "game/DependencyContainer.h"
 #include "game/GameManager.h"
 #include "game/GameStorage.h"
@@ -120,6 +121,7 @@ class BarAndHeroesWorld {
   // A press and release at the centre of a control, as a finger does.
   void Tap(Component* control) {
     ASSERT_NE(control, nullptr);
+    WaitTillOpened(control, [this] { w.Step(); });
     Canvas::UpdateAllLayouts();
     const glm::vec2 p = Centre(control->gameObject().GetComponent<RectTransform>());
     UiInput::Current()->PointerDown(0, p);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "support/EngineWorld.h"
+#include "support/PanelOpening.h"
 #include "game/DependencyContainer.h"
 #include "game/GameManager.h"
 #include "game/GameStorage.h"
@@ -438,6 +439,7 @@ class ScreensTest : public ::testing::Test {
   }
   // A finger pressed and lifted on the control's centre, as a player taps it.
   void Tap(const Component* c, int finger = 0) {
+    WaitTillOpened(c, [this] { w.Step(); });
     Canvas::UpdateAllLayouts();
     const glm::vec2 p = Centre(c);
     UiInput::Current()->PointerDown(finger, p);

@@ -63,4 +63,42 @@ TEST_F(ScreensFlowTest, APlayedLevelMovesThroughThePanels) {
   EXPECT_EQ(storage.ConcretePlayer().PlayerCoins(), 1000);
 }
 
+TEST_F(ScreensFlowTest, ADoubleTapOnTheMenuButtonGoesToTheRoomAndStartsNothing) {
+  BuildScreens();
+  ui.promo->fillingTime = 0.1f;
+  GameObject* flow = w.scene().CreateGameObject("GameManager");
+  flow->SetActive(false);
+  flow->AddComponent<GameManager>()->playerStorageSO.Set(&storage);
+  flow->SetActive(true);
+  ASSERT_TRUE(w.AdvanceUntil([&] { return Shown(ui.main); }, 1.f));
+  // Tap to play sits where the menu button is: the second tap of a double tap lands on it.
+  Canvas::UpdateAllLayouts();
+  Alone(UIPanelType::LevelResult);
+  Canvas::UpdateAllLayouts();
+  const glm::vec2 at = Centre(ui.result->menuButton.Get());
+  const RectTransform* play = ui.main->tapToPlayButton->gameObject().GetComponent<RectTransform>();
+  ASSERT_TRUE(play->ContainsScreenPoint(at));
+  w.Advance(InterfacePanel::kOpeningSeconds + 0.1f);
+  rec.Clear();
+  auto tap = [&] {
+    UiInput::Current()->PointerDown(0, at);
+    UiInput::Current()->PointerUp(0, at);
+  };
+
+  tap();
+  tap();  // in the same burst of events as the first
+  EXPECT_EQ(rec.Count("GoToMutationRoom"), 1);
+  ASSERT_TRUE(Shown(ui.main));
+  EXPECT_EQ(rec.Count("StartMutation"), 0) << "the second tap of a double tap skipped the mutation room";
+  // A frame later, and until the main panel has opened, a tap there still starts nothing.
+  w.Step();
+  tap();
+  w.Advance(InterfacePanel::kOpeningSeconds - 0.1f);
+  tap();
+  EXPECT_EQ(rec.Count("StartMutation"), 0);
+  w.Advance(0.1f);
+  tap();
+  EXPECT_EQ(rec.Count("StartMutation"), 1) << "once open, tap to play works";
+}
+
 }  // namespace

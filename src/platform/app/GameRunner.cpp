@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/app/AppLifecycle.h"
 #include "platform/app/Engine.h"
 #include "platform/app/InputTape.h"
 #include "platform/app/Screenshot.h"
 #include "platform/app/SdlApp.h"
 #include "platform/app/World.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -108,7 +110,12 @@ int RunGame(const CommandLine& cmd) {
     else app->onInput = feed;
   }
   World* w = world.get();
-  if (app) app->onPause = [w](bool paused) { w->Pause(paused); };
+  AudioDevice* audio = engine.audio;
+  if (app)
+    app->onPause = [w, audio](bool paused) {
+      w->Pause(paused);
+      if (audio) audio->SetPaused(paused);
+    };
 
   GameHooks& hooks = GetGameHooks();
   if (replaying) {
@@ -148,7 +155,9 @@ int RunGame(const CommandLine& cmd) {
   int frames = 0;
   double last = app ? app->Now() : 0.0;
   while (true) {
-    if (app) app->PollEvents();
+    // Paused (minimised, hidden, in the background), the loop sleeps here: no frame runs, so nothing is
+    // simulated or drawn; the sound device is paused by the handler above. The pause is no frame time.
+    if (app && PumpAppEvents(*app, [] { return stopRequested != 0; })) last = app->Now();
     float dt = kFrameDt;
     if (replaying) {
       if (tape.AtEnd()) break;

@@ -65,6 +65,9 @@ struct SdlApp::Sdl {
 
 SdlApp::SdlApp(const SdlAppConfig& config) : config_(config), sdl_(std::make_unique<Sdl>()), previous_(gCurrent) {
   gCurrent = this;
+  lifecycle_.onPause = [this](bool paused) {
+    if (onPause) onPause(paused);
+  };
   // Override priority: --headless, and the fallback below, win over a driver named in the environment.
   if (config.headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
@@ -162,12 +165,6 @@ void SdlApp::UpdateDrawableSize() {
   if (renderer_) renderer_->SetTargetSize(drawW_, drawH_);
 }
 
-void SdlApp::SetPaused(bool paused) {
-  if (paused == paused_) return;
-  paused_ = paused;
-  if (onPause) onPause(paused);
-}
-
 void SdlApp::PollEvents() {
   if (!sdl_->inited) return;
   SDL_Event e;
@@ -175,6 +172,16 @@ void SdlApp::PollEvents() {
     if (onRawEvent) onRawEvent(e);
     Translate(e);
   }
+}
+
+void SdlApp::WaitEvents(int timeoutMs) {
+  if (!sdl_->inited) return;
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, timeoutMs) == 1) {
+    if (onRawEvent) onRawEvent(e);
+    Translate(e);
+  }
+  PollEvents();
 }
 
 void SdlApp::Translate(const SDL_Event& e) {
@@ -193,15 +200,24 @@ void SdlApp::Translate(const SDL_Event& e) {
       if (onQuit) onQuit();
       break;
     case SDL_APP_WILLENTERBACKGROUND:
-      SetPaused(true);
+      lifecycle_.Handle(AppEvent::EnteredBackground);
       break;
     case SDL_APP_DIDENTERFOREGROUND:
-      SetPaused(false);
+      lifecycle_.Handle(AppEvent::EnteredForeground);
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
-      else if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(false);
-      else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateDrawableSize();
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED: lifecycle_.Handle(AppEvent::WindowMinimized); break;
+        case SDL_WINDOWEVENT_HIDDEN: lifecycle_.Handle(AppEvent::WindowHidden); break;
+        // Un-minimising may come as any of these, depending on the window system and the window's state.
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN: lifecycle_.Handle(AppEvent::WindowShown); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: lifecycle_.Handle(AppEvent::FocusLost); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: lifecycle_.Handle(AppEvent::FocusGained); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateDrawableSize(); break;
+        default: break;
+      }
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/app/AppLifecycle.h"
 #include "platform/render/InputEvent.h"
 #include "platform/render/Renderer.h"
 
@@ -20,10 +21,10 @@ struct SdlAppConfig {
   std::string screenshotDir = ".";  // where F12 writes
 };
 
-class SdlApp {
+class SdlApp : public AppEvents {
  public:
   explicit SdlApp(const SdlAppConfig& config = {});
-  ~SdlApp();
+  ~SdlApp() override;
   SdlApp(const SdlApp&) = delete;
   SdlApp& operator=(const SdlApp&) = delete;
 
@@ -39,10 +40,14 @@ class SdlApp {
   // Drawable pixels per window point (2 on a high-DPI screen).
   float pixelScale() const { return pixelScale_; }
 
-  // Drains the window's events: input to onInput, app background / foreground and minimise / restore
-  // to onPause (only on a change), a close request sets quitRequested() and calls onQuit.
-  void PollEvents();
-  bool quitRequested() const { return quit_; }
+  // Drains the window's events: input to onInput; the app's background / foreground and the window's
+  // minimise, hide and show to onPause (only on a change, see AppLifecycle); a close request sets
+  // quitRequested() and calls onQuit.
+  void PollEvents() override;
+  // As PollEvents, after sleeping until an event arrives or timeoutMs pass.
+  void WaitEvents(int timeoutMs) override;
+  bool paused() const override { return lifecycle_.paused(); }
+  bool quitRequested() const override { return quit_; }
   void RequestQuit() { quit_ = true; }
   // Seconds from an arbitrary start, for the frame clock.
   double Now() const;
@@ -55,7 +60,6 @@ class SdlApp {
 
  private:
   void Translate(const SDL_Event& e);
-  void SetPaused(bool paused);
   void UpdateDrawableSize();
 
   SdlAppConfig config_;
@@ -65,7 +69,7 @@ class SdlApp {
   GlRenderer* gl_ = nullptr;
   bool headless_ = false;
   bool quit_ = false;
-  bool paused_ = false;
+  AppLifecycle lifecycle_;
   int drawW_ = 0, drawH_ = 0;
   float pixelScale_ = 1.f;
   int screenshotCount_ = 0;

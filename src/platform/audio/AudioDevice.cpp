@@ -85,6 +85,7 @@ void AudioDevice::Shutdown() {
   device_ = nullptr;
   audible_ = false;
   muted_ = false;
+  paused_ = false;
   deviceName_.clear();
   generation_ = 0;
 }
@@ -103,6 +104,18 @@ double AudioDevice::mixedSeconds() const {
 void AudioDevice::SetMasterVolume(float volume) {
   masterVolume_ = volume < 0.f ? 0.f : volume > 1.f ? 1.f : volume;
   if (context_) alListenerf(AL_GAIN, masterVolume_);
+}
+
+void AudioDevice::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  auto* dev = static_cast<ALCdevice*>(device_);
+  if (!dev || !alcIsExtensionPresent(dev, "ALC_SOFT_pause_device")) return;
+  if (paused) {
+    if (auto pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(dev, "alcDevicePauseSOFT"))) pause(dev);
+  } else if (auto resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(dev, "alcDeviceResumeSOFT"))) {
+    resume(dev);
+  }
 }
 
 void AudioDevice::OnLateFrame() {

@@ -49,6 +49,12 @@ class AudioDevice : public FrameService {
   void SetMasterVolume(float volume);
   float masterVolume() const { return masterVolume_; }
 
+  // The app paused (minimised, in the background): the device stops mixing, so every sound holds where
+  // it is, and carries on when resumed. Nothing while silent: silent sources run on the frame clock,
+  // which stands still while the app is paused.
+  void SetPaused(bool paused);
+  bool paused() const { return paused_; }
+
   void OnLateFrame() override;
 
  private:
@@ -59,5 +65,6 @@ class AudioDevice : public FrameService {
   std::string deviceName_;
   uint64_t generation_ = 0;
   float masterVolume_ = 1.f;
+  bool paused_ = false;
   AudioDevice* previous_ = nullptr;
 };

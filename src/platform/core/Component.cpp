@@ -8,6 +8,8 @@ Transform& Component::transform() const { return gameObject_->transform(); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
 
+bool Component::destroyRequested() const { return destroyPending_ || (gameObject_ && gameObject_->destroyRequested()); }
+
 bool Component::CompareTag(const char* tag) const { return gameObject_ && gameObject_->tag == tag; }
 
 void Component::SetEnabled(bool e) {

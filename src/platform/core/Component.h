@@ -25,6 +25,9 @@ class Component : public Object {
   bool enabled() const { return enabled_; }
   void SetEnabled(bool e);
   bool isActiveAndEnabled() const;
+  // Destroy was called on this component, its object or an ancestor, and the end of the frame has not
+  // come yet: renderers and pointers leave it out (see GameObject::destroyRequested).
+  bool destroyRequested() const;
   bool CompareTag(const char* tag) const;
 
   virtual const char* TypeName() const = 0;

@@ -11,10 +11,7 @@ void FrameLoop::RemoveService(FrameService* s) {
 }
 
 void FrameLoop::Tick(float dt, double realDt) {
-  Time::unscaledDeltaTime = dt;
-  Time::unscaledTime += dt;
-  Time::deltaTime = dt * Time::timeScale;
-  Time::time += Time::deltaTime;
+  Time::Advance(dt);
   Time::realtimeSinceStartup += realDt;
   ++Time::frameCount;
 

@@ -78,6 +78,14 @@ void GameObject::OnParentChanged(bool wasActive) {
   PropagateActive(p ? p->gameObject().activeInHierarchy_ : true);
 }
 
+bool GameObject::destroyRequested() const {
+  // Almost every frame nothing waits: no walk then.
+  if (!scene_ || !scene_->hasPendingDestroys()) return destroyPending_;
+  for (const Transform* t = &transform_; t; t = t->parent())
+    if (t->gameObject().destroyPending_) return true;
+  return false;
+}
+
 size_t GameObject::RootIndex() const {
   if (!scene_) return 0;
   const auto& r = scene_->roots();

@@ -28,6 +28,10 @@ class GameObject : public Object {
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
+  // From Destroy of this object or of an ancestor until the end of the frame removes it. Such an object
+  // still runs (its OnDisable and OnDestroy wait for the end of the frame) but is no longer drawn or hit
+  // by a pointer: a model swapped in a frame would otherwise show beside its replacement.
+  bool destroyRequested() const;
   void SetActive(bool active);
   bool CompareTag(const char* t) const { return tag == t; }
 

@@ -29,6 +29,8 @@ class Scene {
   // Deferred to the end of the frame; the object reads as alive until then.
   void Destroy(GameObject* obj);
   void Destroy(Component* c);
+  // Some object waits for its deferred destroy; until one does, GameObject::destroyRequested needs no walk.
+  bool hasPendingDestroys() const { return !pendingDestroy_.empty(); }
 
   // Frame phases, called by the frame loop in this order (see FrameLoop).
   void FixedUpdate();

@@ -87,7 +87,8 @@ void FramePlanner::Build(FramePlan& plan, int widthPx, int heightPx) {
   for (MeshRenderer* r : MeshRenderer::Enabled()) {
     Record rec;
     Material* mat;
-    if (!r->Resolve(rec.mesh, mat, rec.centre, rec.radius)) continue;
+    // Destroyed this frame: gone from the picture now, though its hooks run after the render.
+    if (r->destroyRequested() || !r->Resolve(rec.mesh, mat, rec.centre, rec.radius)) continue;
     rec.renderer = r;
     rec.material = mat;
     rec.mirrored = r->mirrored();
@@ -162,7 +163,7 @@ void FramePlanner::Build(FramePlan& plan, int widthPx, int heightPx) {
   // Those a canvas draws are left to it.
   for (const ParticleSystem* ps : ParticleSystem::Active()) {
     const size_t n = ps->aliveCount();
-    if (n == 0 || ps->drawnByCanvas()) continue;
+    if (n == 0 || ps->drawnByCanvas() || ps->destroyRequested()) continue;
     const Particle* p = ps->particles();
     const auto first = static_cast<uint32_t>(plan.billboards.size());
     for (size_t i = 0; i < n; ++i) {

@@ -21,6 +21,7 @@ GAME_REGISTER_COMPONENT(Canvas)
 
 namespace {
 glm::vec2 gScreen{1080.f, 1920.f};
+uint64_t gLayouts = 0;
 SafeInsets gInsets;
 std::vector<Canvas*>& Registry() {
   static std::vector<Canvas*> r = [] {
@@ -75,8 +76,10 @@ float Canvas::scaleFactor() const {
 
 void Canvas::UpdateLayout() {
   drawList_.items.clear();
+  serials_.previous = serials_.latest;
+  serials_.latest = ++gLayouts;
   RectTransform* root = gameObject().GetComponent<RectTransform>();
-  if (!root) return;
+  if (!root || destroyRequested()) return;
   if (worldSpace()) {
     // Sized by its own rectangle and placed by whoever moves its Transform.
     Walk(transform(), 1.f, true, true);
@@ -95,7 +98,8 @@ void Canvas::UpdateLayout() {
 
 void Canvas::Walk(Transform& t, float alpha, bool groupsAllow, bool blocks) {
   GameObject& go = t.gameObject();
-  if (!go.activeInHierarchy()) return;
+  // What is destroyed this frame is neither drawn nor hit, though it lives to the end of the frame.
+  if (!go.activeInHierarchy() || go.destroyRequested()) return;
   // Roles in the order they must act: groups, safe area, own rectangle, children's grid, controls, graphics.
   RectTransform* rect = nullptr;
   GridLayoutGroup* grid = nullptr;
@@ -123,7 +127,8 @@ void Canvas::Walk(Transform& t, float alpha, bool groupsAllow, bool blocks) {
     if (roles & kUiRect) rect = static_cast<RectTransform*>(u);
     if ((roles & kUiLayout) && u->enabled()) grid = static_cast<GridLayoutGroup*>(u);
     if ((roles & kUiSafeArea) && u->enabled()) safe = static_cast<SafeArea*>(u);
-    if ((roles & kUiGraphic) && u->enabled() && nGraphics < 4) graphics[nGraphics++] = static_cast<Graphic*>(u);
+    if ((roles & kUiGraphic) && u->enabled() && !u->destroyRequested() && nGraphics < 4)
+      graphics[nGraphics++] = static_cast<Graphic*>(u);
     if ((roles & kUiSelectable) && u->enabled() && nSelectables < 4) selectables[nSelectables++] = static_cast<Selectable*>(u);
   }
   if (&t != &transform()) {
@@ -135,7 +140,12 @@ void Canvas::Walk(Transform& t, float alpha, bool groupsAllow, bool blocks) {
     selectables[i]->RefreshState(groupsAllow);
     if (auto* s = dynamic_cast<Slider*>(selectables[i])) s->UpdateVisuals();
   }
-  for (int i = 0; i < nGraphics; ++i) drawList_.items.push_back(Drawn{graphics[i], alpha, blocks});
+  for (int i = 0; i < nGraphics; ++i) {
+    Graphic::LayoutMark& mark = graphics[i]->layoutMark_;
+    mark.continuing = serials_.previous != 0 && mark.layout == serials_.previous;
+    mark.layout = serials_.latest;
+    drawList_.items.push_back(Drawn{graphics[i], alpha, blocks});
+  }
   for (Transform* child : t.children()) Walk(*child, alpha, groupsAllow, blocks);
 }
 

@@ -4,6 +4,7 @@
 // Transform, scaled to world units by that Transform's scale (0.01 makes 100 units one world unit), and is
 // drawn with the 3D camera after the scene: bars and labels above characters. It takes no pointers.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -110,5 +111,14 @@ class Canvas : public UiComponent {
     }
   };
   DrawList drawList_;
+  // Numbers of this canvas's latest layout and the one before (0: none), from one count shared by all
+  // canvases; a copy starts with none, so its graphics are new on screen.
+  struct LayoutSerials {
+    uint64_t latest = 0, previous = 0;
+    LayoutSerials() = default;
+    LayoutSerials(const LayoutSerials&) {}
+    LayoutSerials& operator=(const LayoutSerials&) { return *this; }
+  };
+  LayoutSerials serials_;
   glm::mat4 toCanvas_{1.f};  // world canvas: world to canvas plane, for BuildMesh
 };

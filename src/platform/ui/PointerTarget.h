@@ -14,6 +14,11 @@ struct PointerEventData {
 class PointerTarget {
  public:
   virtual ~PointerTarget() = default;
+  // Asked as the finger goes down on it; `seen` tells whether the graphic under the finger was on screen
+  // before this moment (Graphic::shownBeforeLastLayout). False and the finger holds nothing until it
+  // lifts, so neither that press nor its release acts, whatever the control becomes meanwhile. A
+  // control that acts on a tap asks to have been seen; a stick area takes a thumb as soon as it is there.
+  virtual bool TakesPress(bool seen) const { return true; }
   virtual void OnPointerDown(const PointerEventData&) {}
   virtual void OnDrag(const PointerEventData&) {}
   virtual void OnPointerUp(const PointerEventData&) {}

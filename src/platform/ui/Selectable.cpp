@@ -19,6 +19,16 @@ bool Selectable::IsInteractable() const {
   return true;
 }
 
+bool Selectable::TakesPress(bool seen) const {
+  if (!seen || !IsInteractable()) return false;
+  for (const Transform* t = &transform(); t; t = t->parent()) {
+    const CanvasGroup* g = t->gameObject().GetComponent<CanvasGroup>();
+    if (g && g->enabled() && g->IgnoresPresses()) return false;
+    if (g && g->enabled() && g->ignoreParentGroups) break;
+  }
+  return true;
+}
+
 void Selectable::SetInteractable(bool on) {
   interactable = on;
   if (!on) pressCount_ = 0;

@@ -34,6 +34,9 @@ class Selectable : public UiComponent, public PointerTarget {
   bool IsInteractable() const;
   bool isPressed() const { return pressCount_ > 0; }
 
+  // Seen before the press, interactable, and under no CanvasGroup that is ignoring presses (a panel
+  // still opening).
+  bool TakesPress(bool seen) const override;
   void OnPointerDown(const PointerEventData&) override;
   void OnPointerUp(const PointerEventData&) override;
   void OnDisable() override;

@@ -77,10 +77,16 @@ void UiInput::PointerDown(int fingerId, glm::vec2 screen) {
     Log::Write("UI: more than %d pointers down at once; pointer %d ignored", kMaxPointers, fingerId);
     return;
   }
-  // Hit-test what the player sees: the layout of this moment.
+  // Hit-test the layout of this moment; the target is told whether what the finger landed on was on
+  // screen before it (a control shown by the previous tap of the same burst of events never was).
   Canvas::UpdateAllLayouts();
+  Graphic* hit = Raycast(screen);
   PointerTarget* target = nullptr;
-  Component* owner = TargetFrom(Raycast(screen), &target);
+  Component* owner = TargetFrom(hit, &target);
+  if (target && !target->TakesPress(hit->shownBeforeLastLayout())) {
+    target = nullptr;
+    owner = nullptr;
+  }
   *slot = Pointer{};
   slot->used = true;
   slot->id = fingerId;

@@ -4,7 +4,9 @@
 
 #include <AL/al.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "AudioTestSupport.h"
 #include "platform/app/World.h"
@@ -77,6 +79,23 @@ TEST(AudioDevice, EachSilentModeSaysWhyInOneLine) {
     ASSERT_EQ(log.Count("AUDIO:"), 1) << Name(c.mode);
     EXPECT_EQ(log.lines[0].rfind(c.line, 0), 0u) << log.lines[0];
   }
+}
+
+TEST(AudioDevice, APausedDeviceMixesNothingUntilItIsResumed) {
+  audiotest::LogCapture quiet;
+  World world;
+  AudioDevice* dev = world.AddService(std::make_unique<AudioDevice>());
+  dev->Init();
+  if (!dev->hasAl() || dev->mixedSeconds() < 0.0) GTEST_SKIP() << "needs an OpenAL device with ALC_SOFT_device_clock";
+  ASSERT_TRUE(audiotest::MixUntil(*dev, dev->mixedSeconds() + 0.05)) << "the running device does not mix";
+  dev->SetPaused(true);
+  EXPECT_TRUE(dev->paused());
+  const double held = dev->mixedSeconds();
+  // Not a wait for something to happen: the paused mixer must not move at all, however long we look.
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_EQ(dev->mixedSeconds(), held) << "the paused device went on mixing";
+  dev->SetPaused(false);
+  EXPECT_TRUE(audiotest::MixUntil(*dev, held + 0.05)) << "the resumed device does not mix";
 }
 
 TEST(AudioSource, PlayStateFollowsTheClipInEverySilentMode) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
@@ -249,6 +250,73 @@ TEST_F(NullRenderFixture, EachParticleSystemWithLiveParticlesIsOneDraw) {
   Frame();
   EXPECT_EQ(renderer.stats().billboards, 30);
   (void)idle;
+}
+
+namespace {
+// What happens around a render: the render itself (a service added after the renderer) and a victim's
+// deferred hooks.
+std::vector<std::string> gAround;
+class RenderNote : public FrameService {
+  void OnRender() override { gAround.push_back("render"); }
+};
+class HookNote : public Component {
+  GAME_COMPONENT(HookNote)
+ public:
+  void OnDisable() override { gAround.push_back("OnDisable"); }
+  void OnDestroy() override { gAround.push_back("OnDestroy"); }
+};
+}  // namespace
+
+TEST_F(NullRenderFixture, WhatIsDestroyedInAFrameIsNotInItsRenderWhileItsHooksStillRunAfterIt) {
+  RenderNote note;
+  loop.AddService(&note);
+  enum class Kill { Object, Ancestor, RendererAlone };
+  const struct {
+    const char* name;
+    Kill kill;
+  } cases[] = {{"the model's object", Kill::Object}, {"the group above it", Kill::Ancestor},
+               {"its renderer alone", Kill::RendererAlone}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* group = scene.CreateGameObject("OldGroup");
+    const Ref<GameObject> groupLeft(group);
+    MeshRenderer* old = Add("builtin:box", "test/swap", {-2, 0, 0}, &group->transform());
+    old->gameObject().AddComponent<HookNote>();
+    auto* sparks = old->gameObject().AddComponent<ParticleSystem>();
+    sparks->rateOverTime = 0.f;
+    sparks->startSpeed = glm::vec2(0.f);
+    sparks->startLifetime = glm::vec2(10.f);
+    sparks->Emit(6);
+    Frame();
+    ASSERT_EQ(renderer.stats().instances, 1);
+    ASSERT_EQ(renderer.stats().billboards, 6);
+
+    // A model swap: the old one goes and its replacement comes in the same frame.
+    gAround.clear();
+    if (c.kill == Kill::Object) Destroy(&old->gameObject());
+    else if (c.kill == Kill::Ancestor) Destroy(group);
+    else Destroy(old);
+    MeshRenderer* fresh = Add("builtin:sphere", "test/swap", {2, 0, 0});
+    Frame();
+    EXPECT_EQ(renderer.stats().instances, 1) << "the old model was drawn beside the new one";
+    ASSERT_EQ(renderer.lastPlan().batches.size(), 1u);
+    EXPECT_EQ(renderer.lastPlan().batches[0].mesh, Mesh::Get("builtin:sphere"));
+    const bool objectGoes = c.kill != Kill::RendererAlone;
+    EXPECT_EQ(renderer.stats().billboards, objectGoes ? 0 : 6) << "the effect goes with its object only";
+    // Destroy stays deferred: the hooks run after the render, disable before destroy.
+    const std::vector<std::string> hooks =
+        objectGoes ? std::vector<std::string>{"render", "OnDisable", "OnDestroy"} : std::vector<std::string>{"render"};
+    EXPECT_EQ(gAround, hooks);
+    if (GameObject* g = groupLeft.Get()) Destroy(g);
+    Destroy(&fresh->gameObject());
+    Frame();
+    EXPECT_EQ(renderer.stats().instances, 0);
+  }
+  // Nothing waits any more: every object is drawn as usual.
+  Add("builtin:box", "test/swap", {0, 0, 0});
+  Frame();
+  EXPECT_EQ(renderer.stats().instances, 1);
+  loop.RemoveService(&note);
 }
 
 TEST_F(NullRenderFixture, FogFollowsTheBackgroundUnlessToldOtherwise) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -169,6 +170,37 @@ TEST_F(SdlAppTest, PauseIsReportedOncePerChangeAndQuitIsRequested) {
   Push(Simple(SDL_APP_TERMINATING));
   app->PollEvents();
   EXPECT_EQ(quits, 2) << "the system ending the app is a quit too";
+}
+
+TEST_F(SdlAppTest, AHiddenOrMinimisedWindowPausesAndFocusAloneDoesNot) {
+  Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));  // another window in front: still in view, still playing
+  Push(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+  Push(Window(SDL_WINDOWEVENT_HIDDEN));
+  Push(Window(SDL_WINDOWEVENT_SHOWN));
+  Push(Window(SDL_WINDOWEVENT_MINIMIZED));
+  Push(Window(SDL_WINDOWEVENT_HIDDEN));     // already paused: nothing new
+  Push(Window(SDL_WINDOWEVENT_MAXIMIZED));  // un-minimised straight to maximised
+  app->PollEvents();
+  EXPECT_EQ(pauses, (std::vector<bool>{true, false, true, false}));
+  EXPECT_FALSE(app->paused());
+  Push(Window(SDL_WINDOWEVENT_MINIMIZED));
+  app->PollEvents();
+  EXPECT_TRUE(app->paused());
+}
+
+TEST_F(SdlAppTest, WaitingForEventsSleepsAndHandlesWhatArrives) {
+  Push(Window(SDL_WINDOWEVENT_RESTORED));
+  Push(Key(SDL_KEYDOWN, SDLK_a));
+  app->WaitEvents(kPausedWaitMs);
+  EXPECT_EQ(events.size(), 1u) << "the event that ended the wait and the ones behind it are handled";
+  // With nothing to handle the wait ends by its timeout; a sleeping thread uses next to no CPU, a spinning
+  // one all of its share. (A busy machine only gives a spinning thread less, never a sleeping one more.)
+  timespec a{}, b{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+  app->WaitEvents(300);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+  const double cpuMs = (double(b.tv_sec - a.tv_sec) * 1e3) + (double(b.tv_nsec - a.tv_nsec) * 1e-6);
+  EXPECT_LT(cpuMs, 100.0) << "a 300 ms wait for events used " << cpuMs << " ms of CPU";
 }
 
 TEST_F(SdlAppTest, F12WritesTheLastFrameAsAPng) {

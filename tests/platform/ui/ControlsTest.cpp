@@ -3,6 +3,7 @@
 
 #include "UiTestWorld.h"
 #include "platform/core/Event.h"
+#include "platform/core/Time.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -132,6 +133,78 @@ TEST(Button, ScaleTransitionShrinksWhilePressedAndRestores) {
   EXPECT_FLOAT_EQ(w.button->transform().localScale().x, w.button->pressedScale);
   w.input.PointerUp(0, w.at);
   EXPECT_FLOAT_EQ(w.button->transform().localScale().x, 1.f);
+}
+
+TEST(Button, OneDestroyedThisFrameIsNeitherDrawnNorPressedThoughItLivesToTheFrameEnd) {
+  ButtonWorld w;
+  // A button over another in the same place: the one destroyed leaves the one beneath it in view.
+  Image* under = w.Panel("Under", nullptr, {0.5f, 0.5f}, {0.f, 0.f}, {400.f, 150.f});
+  under->transform().SetSiblingIndex(0);
+  auto* beneath = under->gameObject().AddComponent<Button>();
+  int top = 0, bottom = 0;
+  w.button->onClick.AddListener([&] { ++top; });
+  beneath->onClick.AddListener([&] { ++bottom; });
+  w.Layout();
+  ASSERT_EQ(w.input.Raycast(w.at), w.image);
+  Destroy(&w.image->gameObject());
+  ASSERT_TRUE(w.image->IsAlive()) << "the destroy is still deferred";
+  w.Layout();
+  for (const Canvas::Drawn& d : w.canvas->drawList()) EXPECT_NE(d.graphic, w.image);
+  EXPECT_EQ(w.input.Raycast(w.at), under);
+  w.Tap(0, w.at);
+  EXPECT_EQ(top, 0);
+  EXPECT_EQ(bottom, 1);
+}
+
+TEST(Button, APressActsOnlyOnWhatWasOnScreenAndTakingPressesWhenTheFingerWentDown) {
+  ButtonWorld w;
+  // A second button in the same place, on top, shown by the first one's click: a double tap's second
+  // press lands where the first was.
+  Image* nextImage = w.Panel("Next", nullptr, {0.5f, 0.5f}, {0.f, 0.f}, {400.f, 150.f});
+  auto* next = nextImage->gameObject().AddComponent<Button>();
+  nextImage->gameObject().SetActive(false);
+  int firstClicks = 0, nextClicks = 0;
+  w.button->onClick.AddListener([&] {
+    ++firstClicks;
+    nextImage->gameObject().SetActive(true);
+  });
+  next->onClick.AddListener([&] { ++nextClicks; });
+  w.Layout();
+  w.Tap(0, w.at);
+  w.Tap(0, w.at);  // the same burst of events: the new button was never on screen
+  EXPECT_EQ(firstClicks, 1);
+  EXPECT_EQ(nextClicks, 0) << "a button nobody had seen took the second tap";
+  EXPECT_EQ(w.input.PressedBy(0), nullptr);
+  w.Layout();  // a frame shows it
+  w.Tap(0, w.at);
+  EXPECT_EQ(nextClicks, 1);
+
+  // Not interactable as the finger goes down: made interactable before it lifts, still no click.
+  next->SetInteractable(false);
+  w.Layout();
+  w.input.PointerDown(1, w.at);
+  EXPECT_EQ(w.input.PressedBy(1), nullptr);
+  next->SetInteractable(true);
+  w.input.PointerUp(1, w.at);
+  EXPECT_EQ(nextClicks, 1);
+  EXPECT_EQ(firstClicks, 1) << "the press fell through to the button beneath";
+
+  // A group ignoring presses (a panel opening): the button keeps its look and still catches the finger,
+  // but takes no press until the time has come.
+  auto* group = nextImage->gameObject().AddComponent<CanvasGroup>();
+  Time::Reset();
+  group->ignorePressesUntil = 0.3;
+  w.Layout();
+  const Color look = nextImage->tint;
+  w.input.PointerDown(2, w.at);
+  EXPECT_EQ(nextImage->tint, look) << "an opening panel's controls look as usual";
+  w.input.PointerUp(2, w.at);
+  EXPECT_EQ(nextClicks, 1);
+  EXPECT_EQ(firstClicks, 1);
+  Time::unscaledTimeAsDouble = 0.3;
+  w.Tap(2, w.at);
+  EXPECT_EQ(nextClicks, 2);
+  Time::Reset();
 }
 
 TEST(CanvasGroup, FadesAndLocksItsSubtree) {
