@@ -76,6 +76,7 @@ void GameManager::PlayerLoaded() {
 void GameManager::GoToMutationRoom() { ShowPanelAlone(UIPanelType::Main); }
 
 void GameManager::StartLevel() {
+  deathReported_ = false;
   startLevelTime = Time::time;
   PlayerStorage* storage = playerStorageSO.Get();
   Metrica::StartLevelEvent(storage ? storage->ConcretePlayer().PlayerCurrentMission() : 0);
@@ -102,6 +103,8 @@ void GameManager::FinishLevel(LevelResult _levelResult) {
 }
 
 void GameManager::PlayerDie() {
+  if (deathReported_) return;
+  deathReported_ = true;
   if (RoutineRunner::Current()) StartRoutine(DefeatAfterDelay());
   else Log::Write("GAME: no RoutineRunner, the defeat after the player's death never comes; add the runner to the world");
 }

@@ -246,9 +246,18 @@ void PlayerController::OnControllerColliderHit(const ControllerHit& hit) {
 }
 
 void PlayerController::SetMoving(bool _canMove) {
-  canMove = _canMove;
+  // A dead hero, or one whose level is over, stays where it is whatever the overlay's button says.
+  canMove = _canMove && !halted_;
+  // Stopped by the switch: a stand-still already running no longer gives the movement back.
+  if (!_canMove) superHold_ = 0;
   if (!canMove)
     if (Animator* a = animatorController_.Get()) a->SetFloat(speedKey, 0.f);
+}
+
+void PlayerController::Halt() {
+  canMove = false;
+  halted_ = true;
+  superHold_ = 0;
 }
 
 void PlayerController::CatchUpCamera() {
@@ -368,12 +377,23 @@ void PlayerController::SetHeroAttackObject(GameObject* attackObject, bool show, 
 }
 
 void PlayerController::ShowHeroSuperAttackEffect(bool _needStop) {
-  if (_needStop) canMove = false;
+  // Only a hero that could move stands still for the super and gets its movement back after it; one
+  // stopped during the wind-up (dead, the level over, the mutagen box) stays stopped.
+  int hold = 0;
+  if (_needStop && canMove) {
+    hold = superHold_ = ++superHolds_;
+    canMove = false;
+  }
   const float duration = concreteHero_ ? concreteHero_->superAttackDuration : 0.f;
+  auto end = [this, hold] {
+    const bool stillHolding = hold != 0 && hold == superHold_;
+    if (stillHolding) superHold_ = 0;
+    DisableSuperEffect(stillHolding);
+  };
   ParticleSystem* p = currencySuperAttackParticle.Get();
   if (!p) {
     // No effect to show, but the stand-still still has to end.
-    Tween::Delay(duration, this).OnComplete([this, _needStop] { DisableSuperEffect(_needStop); });
+    Tween::Delay(duration, this).OnComplete(end);
     return;
   }
   Transform& pt = p->transform();
@@ -382,7 +402,7 @@ void PlayerController::ShowHeroSuperAttackEffect(bool _needStop) {
                  (concreteHero_ ? concreteHero_->superAttackParticleOffset : glm::vec3(0.f)));
   p->gameObject().SetActive(true);
   p->Play();
-  Tween::Scale(pt, 1.f, duration).OnComplete([this, _needStop] { DisableSuperEffect(_needStop); });
+  Tween::Scale(pt, 1.f, duration).OnComplete(end);
 }
 
 void PlayerController::DisableSuperEffect(bool _needMove) {
@@ -394,9 +414,10 @@ void PlayerController::GetDamage(int _damage) {
   if (!concreteHero_) return;
   playerHP = std::max(playerHP - _damage, 0);
   TweenSlider(playerHPSlider, Share(playerHP, concreteHero_->heroHP), kBarTime);
+  // canMove stays false until the next level starts (Halt), so the death is raised once per level.
   if (playerHP != 0 || !canMove) return;
   SetActive(playerUI, false);
-  canMove = false;
+  Halt();
   if (Animator* a = animatorController_.Get()) {
     a->ResetTrigger(restoreKey);
     a->SetTrigger(dieKey);
@@ -532,7 +553,7 @@ void PlayerController::LoadPlayerSupperAttackParticle() {
 void PlayerController::PlayerPrepareLevelReaction() {
   LoadPlayerAttackParticles();
   transform().SetPositionAndRotation(glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
-  canMove = false;
+  Halt();
   if (CharacterController* cc = characterController.Get()) cc->SetEnabled(false);
   moveVector = glm::vec3(0.f);
   // The old rooms, and the target that one of them held, are about to go.
@@ -575,6 +596,7 @@ void PlayerController::PlayerStartLevelReaction() {
     cc->SetEnabled(true);
     cc->SetVerticalSpeed(0.f);  // a teleport: no fall speed carried over
   }
+  halted_ = false;
   canMove = true;
   moveVector = glm::vec3(0.f);
   if (cc) cc->SimpleMove(moveVector);
@@ -582,7 +604,7 @@ void PlayerController::PlayerStartLevelReaction() {
 
 void PlayerController::PlayerLevelFinishReaction(LevelResult _levelResult) {
   (void)_levelResult;
-  canMove = false;
+  Halt();
   if (CharacterController* cc = characterController.Get()) cc->SetEnabled(false);
   moveVector = glm::vec3(0.f);
   if (Animator* a = animatorController_.Get()) {

@@ -354,6 +354,98 @@ TEST(Health, AHitAtZeroWhileTheHeroCannotMoveDoesNotKill) {
   }
 }
 
+// A stop that comes while a super attack is pending (its wind-up, or its stand-still) wins: the end of
+// the stand-still gives no movement back, so a dead hero stays down and its death is raised once, and a
+// finished level or the mutagen box's switch keeps the hero where it is. The values are those of the
+// heaviest shipped heroes, whose wind-up and stand-still (1.45 s) outlast the 1000 ms death delay.
+TEST(Health, AStopWinsOverAPendingSuperAttack) {
+  enum class Stop { Death, Victory, Defeat, SwitchOff };
+  struct Case {
+    const char* name;
+    Stop stop;
+    float at;  // seconds after the super started: 0.2 is in the wind-up, 0.6 in the stand-still
+  };
+  const Case cases[] = {{"death in the wind-up", Stop::Death, 0.2f},
+                        {"victory in the wind-up", Stop::Victory, 0.2f},
+                        {"victory in the stand-still", Stop::Victory, 0.6f},
+                        {"defeat in the wind-up", Stop::Defeat, 0.2f},
+                        {"defeat in the stand-still", Stop::Defeat, 0.6f},
+                        {"switch off in the wind-up", Stop::SwitchOff, 0.2f},
+                        {"switch off in the stand-still", Stop::SwitchOff, 0.6f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerRig rig;
+    rig.hero(0).normalAttackCount = 0;  // every attack step is a super attack
+    rig.hero(0).dellayToStartSuper = 0.45f;
+    rig.hero(0).superAttackDuration = 1.f;
+    rig.PlayHero(0);
+    rig.OfferNothing();
+    DeathLog log;
+    rig.pc->Attack();
+    rig.w.Advance(c.at);
+    ASSERT_EQ(rig.pc->canMove, c.at < 0.45f) << "standing still only once the super is released";
+    switch (c.stop) {
+      case Stop::Death: PlayerController::DamageToPlayer.Raise(1000); break;
+      case Stop::Victory: GameManager::LevelFinishAction.Raise(LevelResult::Victory); break;
+      case Stop::Defeat: GameManager::LevelFinishAction.Raise(LevelResult::Defeat); break;
+      case Stop::SwitchOff: PlayerController::SetPlayerMoving.Raise(false); break;
+    }
+    const int deaths = log.deaths;
+    EXPECT_EQ(deaths, c.stop == Stop::Death ? 1 : 0);
+    rig.Stick({0.f, 1.f});
+    const glm::vec3 at = rig.root->transform().position();
+    rig.w.Advance(2.f);  // past the end of the stand-still
+    EXPECT_FALSE(rig.pc->canMove);
+    EXPECT_NEAR(glm::length(rig.root->transform().position() - at), 0.f, 0.05f);
+    PlayerController::DamageToPlayer.Raise(1000);
+    rig.w.Advance(0.1f);
+    EXPECT_EQ(log.deaths, deaths) << "no second death";
+    EXPECT_EQ(rig.pc->playerHP, 0);
+    rig.Stick({0.f, 0.f});
+    if (c.stop == Stop::SwitchOff) {
+      // The overlay's button still lets a held hero go, and a hit now kills as usual.
+      PlayerController::SetPlayerMoving.Raise(true);
+      EXPECT_TRUE(rig.pc->canMove);
+      PlayerController::DamageToPlayer.Raise(1);
+      EXPECT_EQ(log.deaths, 1);
+    } else {
+      // Only the next level gives the movement back; the button does not revive a dead or finished hero.
+      PlayerController::SetPlayerMoving.Raise(true);
+      EXPECT_FALSE(rig.pc->canMove);
+      GameManager::LevelPrepareAction.Raise();
+      GameManager::LevelStartAction.Raise();
+      EXPECT_TRUE(rig.pc->canMove);
+    }
+  }
+}
+
+// A stand-still from one level that ends after the next level's own super began does not cut the new
+// one short: each stand-still gives back only the movement it took.
+TEST(Health, AnOldStandStillDoesNotEndANewOne) {
+  PlayerRig rig;
+  rig.hero(0).normalAttackCount = 0;
+  rig.hero(0).dellayToStartSuper = 0.1f;
+  rig.hero(0).superAttackDuration = 1.f;
+  rig.PlayHero(0);
+  rig.OfferNothing();
+  rig.pc->Attack();
+  rig.w.Advance(0.2f);  // standing until 1.1 s
+  ASSERT_FALSE(rig.pc->canMove);
+  GameManager::LevelFinishAction.Raise(LevelResult::Victory);
+  GameManager::LevelPrepareAction.Raise();
+  GameManager::LevelStartAction.Raise();
+  ASSERT_TRUE(rig.pc->canMove);
+  rig.w.Advance(0.5f);
+  rig.pc->attackTimer = 0.f;
+  rig.pc->Attack();  // the new level's super stands from 0.8 to 1.8 s
+  rig.w.Advance(0.15f);
+  ASSERT_FALSE(rig.pc->canMove);
+  rig.w.Advance(0.4f);  // past 1.1 s, when the old stand-still ends
+  EXPECT_FALSE(rig.pc->canMove);
+  rig.w.Advance(0.7f);
+  EXPECT_TRUE(rig.pc->canMove);
+}
+
 // A won battle refills health, empties the charge, and the next step is a right-hand strike.
 TEST(Health, BattleWonRefillsAndEmptiesTheCharge) {
   PlayerRig rig;
