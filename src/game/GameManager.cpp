@@ -8,6 +8,7 @@
 #include "platform/routine/RoutineRunner.h"
 #include "presentation/SoundManager.h"
 #include "profile/PlayerStorage.h"
+#include "rewards/RewardCoinsController.h"
 #include "ui/UIController.h"
 
 GAME_REGISTER_COMPONENT(GameManager)
@@ -84,6 +85,8 @@ void GameManager::StartLevel() {
 }
 
 void GameManager::FinishLevel(LevelResult _levelResult) {
+  // Rewards still flying belong to this level: credited before its result is recorded and saved.
+  if (RewardCoinsController::CollectAllRewardsAction.HasHandlers()) RewardCoinsController::CollectAllRewardsAction.Raise();
   PlayerStorage* storage = playerStorageSO.Get();
   // Read before EndLevel raises it, so both reports of one level carry the same number.
   const int mission = storage ? storage->ConcretePlayer().PlayerCurrentMission() : 0;

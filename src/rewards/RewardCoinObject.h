@@ -37,6 +37,9 @@ class RewardCoinObject : public Component {
 
   // One release from where the pickup stands now; called by the pool right after activating it.
   void StartReward(RewardType _rewardType, HeroType _heroType);
+  // Credits what the pickup carries to the profile and returns it to the pool: on touching the hero, or
+  // when the level ends while it is still out.
+  void Collect();
 
   void Reflect(FieldVisitor& v) override;
   void Awake() override;

@@ -17,6 +17,9 @@ class RewardCoinsController : public Component {
  public:
   // Release one pickup of that kind at that position (a breaking coin box, an opened mutagen box).
   static inline Event<glm::vec3, RewardType, HeroType> PlayRewardAction{"RewardCoinsController.PlayRewardAction"};
+  // The level is ending (raised by the game flow before it records the result): every pickup still out
+  // can no longer reach the hero, whose controller the end switches off, so each is credited now.
+  static inline Event<> CollectAllRewardsAction{"RewardCoinsController.CollectAllRewardsAction"};
 
   // Settings: the pool holds startCountPool + 1 pickups (21 with the default).
   int startCountPool = 20;
@@ -31,9 +34,16 @@ class RewardCoinsController : public Component {
   // every pickup is out, the reward is lost.
   void PlayReward(glm::vec3 _position, RewardType _rewardType, HeroType _heroType);
   void CreatePool();
+  // Handler of CollectAllRewardsAction. Until the next level starts, a release (a box that a late shove
+  // breaks) is credited at once instead of flying: no pickup waits in the menu for a hero to touch.
+  void CollectAllRewards();
 
   void Reflect(FieldVisitor& v) override;
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  void OpenLevel() { levelOver_ = false; }
+  bool levelOver_ = false;
 };
