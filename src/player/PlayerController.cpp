@@ -97,6 +97,15 @@ void PlayerController::SetAnimatorController(Animator* a) { animatorController_.
 void PlayerController::Awake() {
   if (DependencyContainer* dc = dependencyContainerSO.Get()) dc->PlayerController.Set(this);
   SetActive(targeter, false);
+  // A strike hits each enemy once, however the push and the volume's flight interleave; a hand volume
+  // flies several of its own sizes in a slow frame, so it tests its whole way, not only where it lands.
+  for (Collider* hand : {rightTriggerCollider.Get(), leftTriggerCollider.Get()})
+    if (hand) {
+      hand->sweepPath = true;
+      hand->enterOnce = true;
+    }
+  if (Transform* s = superTrigger.Get())
+    if (Collider* sphere = s->gameObject().GetComponent<Collider>()) sphere->enterOnce = true;
 }
 
 void PlayerController::OnEnable() { Subscribe(true); }
@@ -309,6 +318,8 @@ void PlayerController::ReleaseStrike(bool right) {
   if (SoundManager::PlaySomeSoundOnce.HasHandlers()) SoundManager::PlaySomeSoundOnce.Raise(hero.heroAttackSound);
   SetHeroAttackObject((right ? currencyAttackObjectRight : currencyAttackObjectLeft).Get(), true, right, false);
   SetHandHeroAttacEffect((right ? rightTriggerContainer : leftTriggerContainer).Get(), hand);
+  // A new strike from the new start, even if the last flight of this hand has not ended yet.
+  if (Collider* c = (right ? rightTriggerCollider : leftTriggerCollider).Get()) c->RestartPass();
   if (hero.hasObbjectInHand)
     if (GameObject* held = currencyHeroSkin ? currencyHeroSkin->GetObjectInHand() : nullptr)
       Tween::Scale(held->transform(), glm::vec3(0.f), kHandObjectTime);
@@ -329,7 +340,10 @@ void PlayerController::EndStrike(bool right) {
 void PlayerController::ReleaseSuper() {
   const Hero& hero = *concreteHero_;
   Transform* s = superTrigger.Get();
-  if (s) s->gameObject().SetActive(true);
+  if (s) {
+    s->gameObject().SetActive(true);
+    if (Collider* sphere = s->gameObject().GetComponent<Collider>()) sphere->RestartPass();
+  }
   ShowHeroSuperAttackEffect(true);
   VibrationController::Vibrate(VibrationController::SuperPattern, -1);
   if (SoundManager::PlaySomeSoundOnce.HasHandlers())

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "PlayerRig.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/tween/Tween.h"
 #include "presentation/SoundManager.h"
 
 namespace {
@@ -46,6 +48,45 @@ class HitProbe : public Component {
   void OnTriggerEnter(Collider& other) override { tags.push_back(other.gameObject().tag); }
   int Count(const char* tag) const { return int(std::count(tags.begin(), tags.end(), std::string(tag))); }
 };
+
+// An enemy stand-in that a hand strike pushes as an enemy does: away from the hero by the hero's push
+// distance, over 0.2 s with the default ease (fast first), from the moment the volume enters it.
+class PushedProbe : public Component {
+  GAME_COMPONENT(PushedProbe)
+
+ public:
+  float push = 0.f;
+  glm::vec3 away{0.f, 0.f, 1.f};
+  int hits = 0;
+  void OnTriggerEnter(Collider& other) override {
+    if (!other.gameObject().CompareTag(Tags::RightAttack) && !other.gameObject().CompareTag(Tags::LeftAttack)) return;
+    ++hits;
+    const glm::vec3 from = transform().position();
+    Transform* t = &transform();
+    Tween::Float(0.f, 1.f, 0.2f, [t, from, this](float k) { t->SetPosition(from + away * push * k); }, this);
+  }
+};
+
+// An enemy's body as the strikes meet it: a capsule moved by its transform.
+GameObject* StandIn(PlayerRig& rig, const std::string& name, glm::vec3 at, float radius = 0.5f) {
+  GameObject* e = rig.MakeMark(name, at, Tags::Enemy);
+  auto* capsule = e->AddComponent<CapsuleCollider>();
+  capsule->radius = radius;
+  capsule->height = 2.f;
+  capsule->center = {0.f, 1.f, 0.f};
+  e->AddComponent<Rigidbody>()->isKinematic = true;
+  return e;
+}
+
+// The hand-strike values of the shipped heroes: distance, flight time, push.
+struct StrikeValues {
+  const char* hero;
+  float distance, flight, push;
+};
+constexpr StrikeValues kShippedStrikes[] = {{"Brawn", 7.f, 0.35f, 2.f},       {"Stormcaller", 14.f, 0.45f, 2.f},
+                                            {"Vanguard", 11.f, 0.4f, 2.5f},   {"Ironclad", 6.f, 0.3f, 2.5f},
+                                            {"Bulwark", 12.f, 0.35f, 1.5f},   {"Titan", 9.f, 0.4f, 2.f},
+                                            {"Venomite", 5.f, 0.2f, 1.f},     {"Stalker", 18.f, 0.35f, 1.5f}};
 
 }  // namespace
 
@@ -269,6 +310,75 @@ TEST(StrikeVolume, HitsEnemiesThroughTriggersByTag) {
   EXPECT_NEAR(rig.superTrigger->localScale().x, 7.f, 1e-4f);
   EXPECT_EQ(probe->Count(Tags::SuperAttack), 1);
   EXPECT_EQ(probe->Count(Tags::RightAttack), 1);
+}
+
+// The volume eases in slowly while the push it causes starts fast, so the enemy slides out ahead of it
+// and the volume catches it again. Each strike still damages and pushes an enemy once: for every
+// shipped hero's strike and the distances where melee enemies stand to attack. The next strike hits
+// again.
+TEST(StrikeVolume, OneStrikeHitsAnEnemyOnceHoweverThePushAndTheFlightInterleave) {
+  for (const StrikeValues& v : kShippedStrikes) {
+    for (float ahead : {2.f, 2.2f, 2.4f}) {
+      SCOPED_TRACE(std::string(v.hero) + " at " + std::to_string(ahead));
+      PlayerRig rig;
+      rig.hero(0).attackDistance = v.distance;
+      rig.hero(0).attackSpeed = v.flight;
+      rig.hero(0).attackPushPower = v.push;
+      rig.hero(0).normalAttackCount = 10;
+      rig.PlayHero(0);
+      rig.OfferNothing();
+      rig.pc->canMove = false;  // the hero stays put, facing +z
+      rig.rightCollider->radius = 1.1f;  // the shipped hand volume and the smallest melee enemy
+      const glm::vec3 stand = rig.root->transform().position() + glm::vec3(0.f, 0.f, ahead);
+      GameObject* enemy = StandIn(rig, "Enemy", stand, 0.55f);
+      auto* probe = enemy->AddComponent<PushedProbe>();
+      probe->push = v.push;
+      rig.pc->Attack();
+      rig.w.Advance(0.1f + v.flight + 0.2f);
+      EXPECT_EQ(probe->hits, 1);
+      // Back in reach of the next strike, which is a new one.
+      enemy->transform().SetPosition(stand);
+      rig.w.Step();
+      rig.pc->attackTimer = 0.f;
+      rig.pc->Attack();
+      rig.w.Advance(0.1f + v.flight + 0.2f);
+      EXPECT_EQ(probe->hits, 2);
+    }
+  }
+}
+
+// A phone drops frames: the fastest strike flies several of its own sizes between two frames at 15
+// frames a second. It still hits every enemy along its way, the same ones at 15, 30, 60 and 120 frames
+// a second, and none beside its way or beyond its reach.
+TEST(StrikeVolume, AStrikeHitsTheSameEnemiesAtEveryFrameRate) {
+  const StrikeValues& fastest = kShippedStrikes[7];
+  for (float fps : {15.f, 30.f, 60.f, 120.f}) {
+    SCOPED_TRACE(std::to_string(int(fps)) + " fps");
+    PlayerRig rig;
+    rig.hero(0).attackDistance = fastest.distance;
+    rig.hero(0).attackSpeed = fastest.flight;
+    rig.PlayHero(0);
+    rig.OfferNothing();
+    rig.pc->canMove = false;
+    const glm::vec3 from = rig.triggers->position();
+    const float y = rig.root->transform().position().y;
+    std::vector<std::pair<std::string, HitProbe*>> probes;
+    for (float z : {3.f, 6.f, 9.f, 12.f, 15.f, 18.5f, 21.f}) {
+      const std::string name = "Ahead" + std::to_string(int(z * 10));
+      probes.emplace_back(name, StandIn(rig, name, {from.x, y, from.z + z})->AddComponent<HitProbe>());
+    }
+    probes.emplace_back("Aside", StandIn(rig, "Aside", {from.x + 3.f, y, from.z + 9.f})->AddComponent<HitProbe>());
+    rig.pc->Attack();
+    rig.w.Advance(0.1f + fastest.flight + 0.2f, 1.f / fps);
+    std::vector<std::string> hit;
+    for (auto& [name, probe] : probes) {
+      EXPECT_LE(probe->Count(Tags::RightAttack), 1) << name;
+      if (probe->Count(Tags::RightAttack) > 0) hit.push_back(name);
+    }
+    // The volume (radius 0.7) ends 18 ahead of where it starts: the enemy at 18.5 is within its reach,
+    // the one at 21 and the one 3 units aside are not.
+    EXPECT_EQ(hit, (std::vector<std::string>{"Ahead30", "Ahead60", "Ahead90", "Ahead120", "Ahead150", "Ahead185"}));
+  }
 }
 
 TEST(StrikeVolume, RestoreCancelsAFlightWithoutItsCompletion) {
