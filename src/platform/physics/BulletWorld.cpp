@@ -222,14 +222,26 @@ void BulletWorld::Unpark(PhysicsBody* b) {
   TakeOut(parked, b);
   PutIn(bodies, b);
   b->parked = false;
-  b->entered.clear();  // enabled again: a new pass
+  // Enabled again: a new pass, on a way that starts here.
+  b->entered.clear();
+  BeginPath(*b);
   pending.push_back(b);
 }
 
 void BulletWorld::RestartPass(PhysicsBody& b) {
   b.entered.clear();
-  b.restartPath = true;
+  BeginPath(b);
   PurgePairs(&b);
+}
+
+void BulletWorld::BeginPath(PhysicsBody& b) {
+  const Transform& t = b.collider->transform();
+  const glm::vec3 at = t.TransformPoint(b.collider->center);
+  const glm::quat rotation = t.rotation();
+  if (!Math::IsFinite(at) || !Math::IsFinite(rotation)) return;  // the step keeps its last pose, see FollowTransform
+  b.pathFrom = at;
+  b.pathFromRotation = rotation;
+  b.pathSet = true;
 }
 
 PhysicsBody* BulletWorld::Prebuild(Collider& c) {
@@ -591,10 +603,12 @@ void BulletWorld::SyncBeforeStep(PhysicsBody& b, float dt) {
   const uint32_t version = b.syncedVersion;
   FollowIfChanged(b);
   if (b.kind == BodyKind::Trigger) {
-    // Between steps only this call moves a trigger's body, so it stood at `before` at the last step.
-    b.pathFrom = b.restartPath ? b.origin : before;
-    b.pathFromRotation = b.restartPath ? b.rotation : beforeRotation;
-    b.restartPath = false;
+    // Between steps only this call moves a live trigger's body, so it stood at `before` at the last step.
+    if (!b.pathSet) {
+      b.pathFrom = before;
+      b.pathFromRotation = beforeRotation;
+    }
+    b.pathSet = false;
   }
   // Teleported or reshaped: let it fall from there, and show no blend from where it was.
   if (b.kind == BodyKind::Dynamic && version != b.syncedVersion) {
@@ -802,7 +816,8 @@ void BulletWorld::SweepTail(PhysicsBody& t) {
   const glm::vec3 to = tr.TransformPoint(t.collider->center);
   const glm::quat toRotation = tr.rotation();
   if (!Math::IsFinite(to) || !Math::IsFinite(toRotation)) return;
-  SweepWay(t, t.origin, t.rotation, to, toRotation);
+  // Enabled or restarted since the last step: its way began there, not where the last step left it.
+  SweepWay(t, t.pathSet ? t.pathFrom : t.origin, t.pathSet ? t.pathFromRotation : t.rotation, to, toRotation);
   const size_t first = tailEvents_.size();
   for (PhysicsBody* h : sweptHits_) {
     Collider* a = t.collider;

@@ -63,11 +63,12 @@ struct PhysicsBody {
   glm::vec3 prevPos{0.f}, curPos{0.f};
   glm::quat prevRot{1.f, 0.f, 0.f, 0.f}, curRot{1.f, 0.f, 0.f, 0.f};
 
-  // Triggers: the pose this step's swept path starts from (sweepPath), whether the next step starts
-  // a new path where the body stands, and the creation orders of what it entered this pass (enterOnce).
+  // Triggers: the pose this step's swept path starts from (sweepPath); set ahead of the step (pathSet)
+  // when the path begins anew, at an enable or a restart, otherwise the pose of the last step. And the
+  // creation orders of what it entered this pass (enterOnce).
   glm::vec3 pathFrom{0.f};
   glm::quat pathFromRotation{1.f, 0.f, 0.f, 0.f};
-  bool restartPath = false;
+  bool pathSet = false;
   std::vector<uint64_t> entered;
 
   // Controllers: the capsule grown by the skin width, swept and tested for overlap.
@@ -206,7 +207,7 @@ class BulletWorld {
   void GatherContacts();
   void PurgePairs(const PhysicsBody* b);
   // Collider::RestartPass: forgets what the trigger entered and the pairs it touches (entered anew at the
-  // next step, with no exit), and starts its path where it stands at the next step.
+  // next step, with no exit), and starts its path where its transform stands now.
   void RestartPass(PhysicsBody& b);
   // A sweeping trigger being switched off: the stretch of its way since the last step, which no step will
   // see, is swept now and its entries are delivered after the next step, before that step's own.
@@ -241,6 +242,9 @@ class BulletWorld {
   // Everything a trigger's way from one pose to another crosses, into sweptHits_.
   void SweepWay(PhysicsBody& t, const glm::vec3& from, const glm::quat& fromRotation, const glm::vec3& to,
                 const glm::quat& toRotation);
+  // The next step's path of a trigger begins where its transform stands now (it may move again before
+  // that step builds or refits the body).
+  static void BeginPath(PhysicsBody& b);
   std::vector<PhysicsBody*> sweptHits_;  // scratch of SweepWay, reserved once
   std::vector<ContactEvent> tailEvents_;  // found by SweepTail, delivered after the next step
 
