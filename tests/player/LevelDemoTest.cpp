@@ -176,7 +176,7 @@ class LevelDemo {
   glm::vec2 lastStick_{0.f};
 
   void AddRoom(PlatformType type, float size, std::vector<glm::vec3> enemyPositions) {
-    templates.push_back(MakeRoom({type, size, {}}));
+    templates.push_back(MakeRoom({type, size, {}, {}}));
     RoomTemplate& t = *templates.back();
     auto* pc = t.root()->GetComponent<PlatformController>();
     pc->dependencyContainer.Set(&rig.container);

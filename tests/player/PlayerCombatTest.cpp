@@ -201,8 +201,12 @@ TEST(AttackCycle, HandOrderFollowsTheCounter) {
       got += r ? 'R' : l ? 'L' : 'S';
       // Each strike's volume: the left hand's container flies for 'L', the right's for 'R'.
       rig.w.Advance(0.12f);
-      if (r) EXPECT_TRUE(rig.rightCollider->enabled()) << got;
-      if (l) EXPECT_TRUE(rig.leftCollider->enabled()) << got;
+      if (r) {
+        EXPECT_TRUE(rig.rightCollider->enabled()) << got;
+      }
+      if (l) {
+        EXPECT_TRUE(rig.leftCollider->enabled()) << got;
+      }
       rig.w.Advance(0.7f);  // flights and super stand-stills end before the next step
     }
     EXPECT_EQ(got, c.order) << "twoHands " << c.twoHands << " count " << c.count;
