@@ -8,6 +8,7 @@
 #include "platform/routine/RoutineRunner.h"
 #include "presentation/SoundManager.h"
 #include "profile/PlayerStorage.h"
+#include "rewards/RewardCoinsController.h"
 #include "ui/UIController.h"
 
 GAME_REGISTER_COMPONENT(GameManager)
@@ -76,6 +77,7 @@ void GameManager::PlayerLoaded() {
 void GameManager::GoToMutationRoom() { ShowPanelAlone(UIPanelType::Main); }
 
 void GameManager::StartLevel() {
+  deathReported_ = false;
   startLevelTime = Time::timeAsDouble;
   PlayerStorage* storage = playerStorageSO.Get();
   Metrica::StartLevelEvent(storage ? storage->ConcretePlayer().PlayerCurrentMission() : 0);
@@ -83,6 +85,8 @@ void GameManager::StartLevel() {
 }
 
 void GameManager::FinishLevel(LevelResult _levelResult) {
+  // Rewards still flying belong to this level: credited before its result is recorded and saved.
+  if (RewardCoinsController::CollectAllRewardsAction.HasHandlers()) RewardCoinsController::CollectAllRewardsAction.Raise();
   PlayerStorage* storage = playerStorageSO.Get();
   // Read before EndLevel raises it, so both reports of one level carry the same number.
   const int mission = storage ? storage->ConcretePlayer().PlayerCurrentMission() : 0;
@@ -103,6 +107,8 @@ void GameManager::FinishLevel(LevelResult _levelResult) {
 }
 
 void GameManager::PlayerDie() {
+  if (deathReported_) return;
+  deathReported_ = true;
   if (RoutineRunner::Current()) StartRoutine(DefeatAfterDelay());
   else Log::Write("GAME: no RoutineRunner, the defeat after the player's death never comes; add the runner to the world");
 }

@@ -45,4 +45,8 @@ class GameManager : public Component {
   void PlayerDie();
   void GoToMutationRoom();
   void SavePlayer();
+
+  // A death already reported since the last level start: its defeat is on the way, and a further report
+  // (a hit on a hero that is already dead) must not schedule a second one into the level that follows.
+  bool deathReported_ = false;
 };

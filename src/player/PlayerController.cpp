@@ -98,6 +98,15 @@ void PlayerController::SetAnimatorController(Animator* a) { animatorController_.
 void PlayerController::Awake() {
   if (DependencyContainer* dc = dependencyContainerSO.Get()) dc->PlayerController.Set(this);
   SetActive(targeter, false);
+  // A strike hits each enemy once, however the push and the volume's flight interleave; a hand volume
+  // flies several of its own sizes in a slow frame, so it tests its whole way, not only where it lands.
+  for (Collider* hand : {rightTriggerCollider.Get(), leftTriggerCollider.Get()})
+    if (hand) {
+      hand->sweepPath = true;
+      hand->enterOnce = true;
+    }
+  if (Transform* s = superTrigger.Get())
+    if (Collider* sphere = s->gameObject().GetComponent<Collider>()) sphere->enterOnce = true;
 }
 
 void PlayerController::OnEnable() { Subscribe(true); }
@@ -247,9 +256,18 @@ void PlayerController::OnControllerColliderHit(const ControllerHit& hit) {
 }
 
 void PlayerController::SetMoving(bool _canMove) {
-  canMove = _canMove;
+  // A dead hero, or one whose level is over, stays where it is whatever the overlay's button says.
+  canMove = _canMove && !halted_;
+  // Stopped by the switch: a stand-still already running no longer gives the movement back.
+  if (!_canMove) superHold_ = 0;
   if (!canMove)
     if (Animator* a = animatorController_.Get()) a->SetFloat(speedKey, 0.f);
+}
+
+void PlayerController::Halt() {
+  canMove = false;
+  halted_ = true;
+  superHold_ = 0;
 }
 
 void PlayerController::CatchUpCamera() {
@@ -301,6 +319,8 @@ void PlayerController::ReleaseStrike(bool right) {
   if (SoundManager::PlaySomeSoundOnce.HasHandlers()) SoundManager::PlaySomeSoundOnce.Raise(hero.heroAttackSound);
   SetHeroAttackObject((right ? currencyAttackObjectRight : currencyAttackObjectLeft).Get(), true, right, false);
   SetHandHeroAttacEffect((right ? rightTriggerContainer : leftTriggerContainer).Get(), hand);
+  // A new strike from the new start, even if the last flight of this hand has not ended yet.
+  if (Collider* c = (right ? rightTriggerCollider : leftTriggerCollider).Get()) c->RestartPass();
   if (hero.hasObbjectInHand)
     if (GameObject* held = currencyHeroSkin ? currencyHeroSkin->GetObjectInHand() : nullptr)
       Tween::Scale(held->transform(), glm::vec3(0.f), kHandObjectTime);
@@ -321,7 +341,10 @@ void PlayerController::EndStrike(bool right) {
 void PlayerController::ReleaseSuper() {
   const Hero& hero = *concreteHero_;
   Transform* s = superTrigger.Get();
-  if (s) s->gameObject().SetActive(true);
+  if (s) {
+    s->gameObject().SetActive(true);
+    if (Collider* sphere = s->gameObject().GetComponent<Collider>()) sphere->RestartPass();
+  }
   ShowHeroSuperAttackEffect(true);
   VibrationController::Vibrate(VibrationController::SuperPattern, -1);
   if (SoundManager::PlaySomeSoundOnce.HasHandlers())
@@ -369,12 +392,23 @@ void PlayerController::SetHeroAttackObject(GameObject* attackObject, bool show, 
 }
 
 void PlayerController::ShowHeroSuperAttackEffect(bool _needStop) {
-  if (_needStop) canMove = false;
+  // Only a hero that could move stands still for the super and gets its movement back after it; one
+  // stopped during the wind-up (dead, the level over, the mutagen box) stays stopped.
+  int hold = 0;
+  if (_needStop && canMove) {
+    hold = superHold_ = ++superHolds_;
+    canMove = false;
+  }
   const float duration = concreteHero_ ? concreteHero_->superAttackDuration : 0.f;
+  auto end = [this, hold] {
+    const bool stillHolding = hold != 0 && hold == superHold_;
+    if (stillHolding) superHold_ = 0;
+    DisableSuperEffect(stillHolding);
+  };
   ParticleSystem* p = currencySuperAttackParticle.Get();
   if (!p) {
     // No effect to show, but the stand-still still has to end.
-    Tween::Delay(duration, this).OnComplete([this, _needStop] { DisableSuperEffect(_needStop); });
+    Tween::Delay(duration, this).OnComplete(end);
     return;
   }
   Transform& pt = p->transform();
@@ -383,7 +417,7 @@ void PlayerController::ShowHeroSuperAttackEffect(bool _needStop) {
                  (concreteHero_ ? concreteHero_->superAttackParticleOffset : glm::vec3(0.f)));
   p->gameObject().SetActive(true);
   p->Play();
-  Tween::Scale(pt, 1.f, duration).OnComplete([this, _needStop] { DisableSuperEffect(_needStop); });
+  Tween::Scale(pt, 1.f, duration).OnComplete(end);
 }
 
 void PlayerController::DisableSuperEffect(bool _needMove) {
@@ -397,9 +431,10 @@ void PlayerController::GetDamage(int _damage) {
     HitFeedback::ShowHitAction.Raise(&transform(), playerModel.Get(), _damage, true);
   playerHP = std::max(playerHP - _damage, 0);
   TweenSlider(playerHPSlider, Share(playerHP, concreteHero_->heroHP), kBarTime);
+  // canMove stays false until the next level starts (Halt), so the death is raised once per level.
   if (playerHP != 0 || !canMove) return;
   SetActive(playerUI, false);
-  canMove = false;
+  Halt();
   if (Animator* a = animatorController_.Get()) {
     a->ResetTrigger(restoreKey);
     a->SetTrigger(dieKey);
@@ -535,7 +570,7 @@ void PlayerController::LoadPlayerSupperAttackParticle() {
 void PlayerController::PlayerPrepareLevelReaction() {
   LoadPlayerAttackParticles();
   transform().SetPositionAndRotation(glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
-  canMove = false;
+  Halt();
   if (CharacterController* cc = characterController.Get()) cc->SetEnabled(false);
   moveVector = glm::vec3(0.f);
   // The old rooms, and the target that one of them held, are about to go.
@@ -578,6 +613,7 @@ void PlayerController::PlayerStartLevelReaction() {
     cc->SetEnabled(true);
     cc->SetVerticalSpeed(0.f);  // a teleport: no fall speed carried over
   }
+  halted_ = false;
   canMove = true;
   moveVector = glm::vec3(0.f);
   if (cc) cc->SimpleMove(moveVector);
@@ -585,7 +621,7 @@ void PlayerController::PlayerStartLevelReaction() {
 
 void PlayerController::PlayerLevelFinishReaction(LevelResult _levelResult) {
   (void)_levelResult;
-  canMove = false;
+  Halt();
   if (CharacterController* cc = characterController.Get()) cc->SetEnabled(false);
   moveVector = glm::vec3(0.f);
   if (Animator* a = animatorController_.Get()) {

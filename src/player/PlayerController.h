@@ -137,10 +137,19 @@ class PlayerController : public Component {
   void EndStrike(bool right);
   void ReleaseSuper();
   void FinishMutationBurst();
+  // A stop that holds until the next level starts (death, the level's end or its preparation): it wins
+  // over a super attack's stand-still that began before it and over SetPlayerMoving(true).
+  void Halt();
   void Subscribe(bool on);
   // Replaces the model under playerModel with an instance of hero's template.
   void LoadModel(const Hero* hero);
 
   const Hero* concreteHero_ = nullptr;
   Ref<Animator> animatorController_;
+  // Between a Halt and the next level start. True before the first level: there is nothing to walk in.
+  bool halted_ = true;
+  // The super stand-still that currently holds the hero (0: none). Each one takes a new number, so the end
+  // of a stand-still that a stop has already overruled, or one from an earlier level, gives nothing back.
+  int superHold_ = 0;
+  int superHolds_ = 0;
 };

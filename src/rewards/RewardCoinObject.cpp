@@ -126,6 +126,12 @@ void RewardCoinObject::Update() {
 
 void RewardCoinObject::OnTriggerEnter(Collider& other) {
   if (!other.gameObject().CompareTag(Tags::Player)) return;
+  Collect();
+}
+
+void RewardCoinObject::Collect() {
+  // Collected during its rise (the level ended): the rise must not finish and set it flying again.
+  Tween::Kill(transform());
   if (PlayerStorage* storage = playerStorageSO.Get()) {
     Player& player = storage->ConcretePlayer();
     switch (concreteRewardType) {

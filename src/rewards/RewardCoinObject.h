@@ -41,6 +41,9 @@ class RewardCoinObject : public Component {
   // so the release only shows it; the model stays until a mutagen of another hero needs the holder.
   void PrepareMutagen(HeroType hero);
   bool HasMutagenModel(HeroType hero) const;
+  // Credits what the pickup carries to the profile and returns it to the pool: on touching the hero, or
+  // when the level ends while it is still out.
+  void Collect();
 
   void Reflect(FieldVisitor& v) override;
   void Awake() override;

@@ -1,6 +1,7 @@
 // The pickup pool: built once when the controller is created, then only activated and returned.
 #include "rewards/RewardCoinsController.h"
 
+#include "game/GameManager.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -19,11 +20,15 @@ void RewardCoinsController::Awake() { CreatePool(); }
 void RewardCoinsController::OnEnable() {
   PlayRewardAction.Add(this, &RewardCoinsController::PlayReward);
   PrepareMutagenAction.Add(this, &RewardCoinsController::PrepareMutagen);
+  CollectAllRewardsAction.Add(this, &RewardCoinsController::CollectAllRewards);
+  GameManager::LevelStartAction.Add(this, &RewardCoinsController::OpenLevel);
 }
 
 void RewardCoinsController::OnDisable() {
   PlayRewardAction.Remove(this, &RewardCoinsController::PlayReward);
   PrepareMutagenAction.Remove(this, &RewardCoinsController::PrepareMutagen);
+  CollectAllRewardsAction.Remove(this, &RewardCoinsController::CollectAllRewards);
+  GameManager::LevelStartAction.Remove(this, &RewardCoinsController::OpenLevel);
 }
 
 void RewardCoinsController::PrepareMutagen(HeroType hero) {
@@ -56,6 +61,13 @@ void RewardCoinsController::PlayReward(glm::vec3 _position, RewardType _rewardTy
     coin->gameObject().SetActive(true);
     coin->transform().SetPosition(_position);
     coin->StartReward(_rewardType, _heroType);
+    if (levelOver_) coin->Collect();
     return;
   }
+}
+
+void RewardCoinsController::CollectAllRewards() {
+  levelOver_ = true;
+  for (const Ref<RewardCoinObject>& r : coinsPool)
+    if (RewardCoinObject* coin = r.Get(); coin && coin->gameObject().activeSelf()) coin->Collect();
 }

@@ -20,6 +20,9 @@ class RewardCoinsController : public Component {
   // A mutagen of that hero may be released later (a mutagen box was built): every resting pickup builds
   // its model now, so the release, whichever pickup takes it, builds nothing.
   static inline Event<HeroType> PrepareMutagenAction{"RewardCoinsController.PrepareMutagenAction"};
+  // The level is ending (raised by the game flow before it records the result): every pickup still out
+  // can no longer reach the hero, whose controller the end switches off, so each is credited now.
+  static inline Event<> CollectAllRewardsAction{"RewardCoinsController.CollectAllRewardsAction"};
 
   // Settings: the pool holds startCountPool + 1 pickups (21 with the default).
   int startCountPool = 20;
@@ -36,9 +39,16 @@ class RewardCoinsController : public Component {
   // Handler of PrepareMutagenAction; a pickup that has the model already keeps it.
   void PrepareMutagen(HeroType hero);
   void CreatePool();
+  // Handler of CollectAllRewardsAction. Until the next level starts, a release (a box that a late shove
+  // breaks) is credited at once instead of flying: no pickup waits in the menu for a hero to touch.
+  void CollectAllRewards();
 
   void Reflect(FieldVisitor& v) override;
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  void OpenLevel() { levelOver_ = false; }
+  bool levelOver_ = false;
 };

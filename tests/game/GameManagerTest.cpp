@@ -309,4 +309,25 @@ TEST_F(GameManagerTest, TheResultIsRecordedBeforeTheResultPanelShowsAndASkipIsSi
   }
 }
 
+// A second death report within one level (a hit on a hero already dead) schedules no second defeat:
+// otherwise it would end the level that the result panel's restart has just begun. The next level's own
+// death is reported as usual.
+TEST_F(GameManagerTest, OneDefeatPerLevelHoweverOftenThePlayerDies) {
+  world.Step(0.1f);
+  GameManager::LevelStartAction.Raise();
+  TakeTrace();
+  Raise(GameManager::PlayerDieAction);
+  Run(0.5f, 0.1f);
+  Raise(GameManager::PlayerDieAction);
+  Run(0.6f, 0.1f);
+  EXPECT_EQ(TakeTrace(), (Trace{"PlayerDie", "PlayerDie", "LevelFinish Defeat", "sound Defeat", "panel LevelResult"}));
+  Raise(GameManager::PlayerDieAction);  // after the defeat, before the restart
+  GameManager::LevelStartAction.Raise();  // the restart
+  Run(2.f, 0.1f);
+  EXPECT_EQ(TakeTrace(), (Trace{"PlayerDie", "LevelStart", "panel Game"}));
+  Raise(GameManager::PlayerDieAction);
+  Run(1.1f, 0.1f);
+  EXPECT_EQ(TakeTrace(), (Trace{"PlayerDie", "LevelFinish Defeat", "sound Defeat", "panel LevelResult"}));
+}
+
 }  // namespace

@@ -176,7 +176,7 @@ class LevelDemo {
   glm::vec2 lastStick_{0.f};
 
   void AddRoom(PlatformType type, float size, std::vector<glm::vec3> enemyPositions) {
-    templates.push_back(MakeRoom({type, size, {}}));
+    templates.push_back(MakeRoom({type, size, {}, {}}));
     RoomTemplate& t = *templates.back();
     auto* pc = t.root()->GetComponent<PlatformController>();
     pc->dependencyContainer.Set(&rig.container);
@@ -203,6 +203,32 @@ int HeroProgress(const Player& p, HeroType type) {
 }
 }  // namespace
 
+// Sits on the player after its controller, so it updates right after the player chose its target: it
+// measures the enemies where they stood at that choice, before their own updates and the pushes of this
+// frame's hits move them on.
+class TargetChoiceProbe : public Component {
+  GAME_COMPONENT(TargetChoiceProbe)
+
+ public:
+  LevelDemo* demo = nullptr;
+  bool onNearest = false;  // at the latest attack start
+  void Update() override {
+    PlayerController* pc = demo->rig.pc;
+    const bool started = pc->attackTimer > lastTimer_;
+    lastTimer_ = pc->attackTimer;
+    Transform* t = started && pc->currentTarget ? pc->currentTarget->GetTargetTransform() : nullptr;
+    if (!t) return;
+    const glm::vec3 me = demo->rig.root->transform().position();
+    float best = 1e9f;
+    for (EnemyController* e : demo->AllEnemies())
+      if (e->IsActive()) best = std::min(best, Math::Distance(e->transform().position(), me));
+    onNearest = Math::Distance(t->position(), me) <= best + 1e-4f;
+  }
+
+ private:
+  float lastTimer_ = 0.f;
+};
+
 class LevelDemoSeeds : public ::testing::TestWithParam<uint64_t> {};
 
 TEST_P(LevelDemoSeeds, TheJoystickWalksTheHeroThroughTheLevelAndItWins) {
@@ -212,8 +238,10 @@ TEST_P(LevelDemoSeeds, TheJoystickWalksTheHeroThroughTheLevelAndItWins) {
   const int mission = profile.PlayerCurrentMission();
   const int progress = HeroProgress(profile, HeroType::Nulk);
   PlayerController* pc = demo.rig.pc;
+  auto* choice = demo.rig.root->AddComponent<TargetChoiceProbe>();
+  choice->demo = &demo;
   // Enemies seen awake, and only once their room had shut; every attack step the hero starts by
-  // itself targets the nearest awake enemy, which the body has turned to face.
+  // itself targets the enemy nearest when it chose, which the body has turned to face.
   std::set<EnemyController*> woke;
   int attacks = 0, attacksOnNearest = 0, attacksFacing = 0, wokeEarly = 0;
   float lastTimer = pc->attackTimer;
@@ -229,10 +257,7 @@ TEST_P(LevelDemoSeeds, TheJoystickWalksTheHeroThroughTheLevelAndItWins) {
                                  if (!t || pc->currentTarget->GetTargetType() != TargetType::Enemy) return;
                                  ++attacks;
                                  const glm::vec3 me = demo.rig.root->transform().position();
-                                 float best = 1e9f;
-                                 for (EnemyController* e : demo.AllEnemies())
-                                   if (e->IsActive()) best = std::min(best, Math::Distance(e->transform().position(), me));
-                                 attacksOnNearest += Math::Distance(t->position(), me) <= best + 1e-4f;
+                                 attacksOnNearest += choice->onNearest;
                                  glm::vec3 to = t->position() - me;
                                  to.y = 0.f;
                                  attacksFacing += Math::Angle(demo.rig.body->forward(), to) < 30.f;

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "PlayerRig.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/tween/Tween.h"
 #include "presentation/SoundManager.h"
 
 namespace {
@@ -46,6 +48,45 @@ class HitProbe : public Component {
   void OnTriggerEnter(Collider& other) override { tags.push_back(other.gameObject().tag); }
   int Count(const char* tag) const { return int(std::count(tags.begin(), tags.end(), std::string(tag))); }
 };
+
+// An enemy stand-in that a hand strike pushes as an enemy does: away from the hero by the hero's push
+// distance, over 0.2 s with the default ease (fast first), from the moment the volume enters it.
+class PushedProbe : public Component {
+  GAME_COMPONENT(PushedProbe)
+
+ public:
+  float push = 0.f;
+  glm::vec3 away{0.f, 0.f, 1.f};
+  int hits = 0;
+  void OnTriggerEnter(Collider& other) override {
+    if (!other.gameObject().CompareTag(Tags::RightAttack) && !other.gameObject().CompareTag(Tags::LeftAttack)) return;
+    ++hits;
+    const glm::vec3 from = transform().position();
+    Transform* t = &transform();
+    Tween::Float(0.f, 1.f, 0.2f, [t, from, this](float k) { t->SetPosition(from + away * push * k); }, this);
+  }
+};
+
+// An enemy's body as the strikes meet it: a capsule moved by its transform.
+GameObject* StandIn(PlayerRig& rig, const std::string& name, glm::vec3 at, float radius = 0.5f) {
+  GameObject* e = rig.MakeMark(name, at, Tags::Enemy);
+  auto* capsule = e->AddComponent<CapsuleCollider>();
+  capsule->radius = radius;
+  capsule->height = 2.f;
+  capsule->center = {0.f, 1.f, 0.f};
+  e->AddComponent<Rigidbody>()->isKinematic = true;
+  return e;
+}
+
+// The hand-strike values of the shipped heroes: distance, flight time, push.
+struct StrikeValues {
+  const char* hero;
+  float distance, flight, push;
+};
+constexpr StrikeValues kShippedStrikes[] = {{"Brawn", 7.f, 0.35f, 2.f},       {"Stormcaller", 14.f, 0.45f, 2.f},
+                                            {"Vanguard", 11.f, 0.4f, 2.5f},   {"Ironclad", 6.f, 0.3f, 2.5f},
+                                            {"Bulwark", 12.f, 0.35f, 1.5f},   {"Titan", 9.f, 0.4f, 2.f},
+                                            {"Venomite", 5.f, 0.2f, 1.f},     {"Stalker", 18.f, 0.35f, 1.5f}};
 
 }  // namespace
 
@@ -160,8 +201,12 @@ TEST(AttackCycle, HandOrderFollowsTheCounter) {
       got += r ? 'R' : l ? 'L' : 'S';
       // Each strike's volume: the left hand's container flies for 'L', the right's for 'R'.
       rig.w.Advance(0.12f);
-      if (r) EXPECT_TRUE(rig.rightCollider->enabled()) << got;
-      if (l) EXPECT_TRUE(rig.leftCollider->enabled()) << got;
+      if (r) {
+        EXPECT_TRUE(rig.rightCollider->enabled()) << got;
+      }
+      if (l) {
+        EXPECT_TRUE(rig.leftCollider->enabled()) << got;
+      }
       rig.w.Advance(0.7f);  // flights and super stand-stills end before the next step
     }
     EXPECT_EQ(got, c.order) << "twoHands " << c.twoHands << " count " << c.count;
@@ -271,6 +316,75 @@ TEST(StrikeVolume, HitsEnemiesThroughTriggersByTag) {
   EXPECT_EQ(probe->Count(Tags::RightAttack), 1);
 }
 
+// The volume eases in slowly while the push it causes starts fast, so the enemy slides out ahead of it
+// and the volume catches it again. Each strike still damages and pushes an enemy once: for every
+// shipped hero's strike and the distances where melee enemies stand to attack. The next strike hits
+// again.
+TEST(StrikeVolume, OneStrikeHitsAnEnemyOnceHoweverThePushAndTheFlightInterleave) {
+  for (const StrikeValues& v : kShippedStrikes) {
+    for (float ahead : {2.f, 2.2f, 2.4f}) {
+      SCOPED_TRACE(std::string(v.hero) + " at " + std::to_string(ahead));
+      PlayerRig rig;
+      rig.hero(0).attackDistance = v.distance;
+      rig.hero(0).attackSpeed = v.flight;
+      rig.hero(0).attackPushPower = v.push;
+      rig.hero(0).normalAttackCount = 10;
+      rig.PlayHero(0);
+      rig.OfferNothing();
+      rig.pc->canMove = false;  // the hero stays put, facing +z
+      rig.rightCollider->radius = 1.1f;  // the shipped hand volume and the smallest melee enemy
+      const glm::vec3 stand = rig.root->transform().position() + glm::vec3(0.f, 0.f, ahead);
+      GameObject* enemy = StandIn(rig, "Enemy", stand, 0.55f);
+      auto* probe = enemy->AddComponent<PushedProbe>();
+      probe->push = v.push;
+      rig.pc->Attack();
+      rig.w.Advance(0.1f + v.flight + 0.2f);
+      EXPECT_EQ(probe->hits, 1);
+      // Back in reach of the next strike, which is a new one.
+      enemy->transform().SetPosition(stand);
+      rig.w.Step();
+      rig.pc->attackTimer = 0.f;
+      rig.pc->Attack();
+      rig.w.Advance(0.1f + v.flight + 0.2f);
+      EXPECT_EQ(probe->hits, 2);
+    }
+  }
+}
+
+// A phone drops frames: the fastest strike flies several of its own sizes between two frames at 15
+// frames a second. It still hits every enemy along its way, the same ones at 15, 30, 60 and 120 frames
+// a second, and none beside its way or beyond its reach.
+TEST(StrikeVolume, AStrikeHitsTheSameEnemiesAtEveryFrameRate) {
+  const StrikeValues& fastest = kShippedStrikes[7];
+  for (float fps : {15.f, 30.f, 60.f, 120.f}) {
+    SCOPED_TRACE(std::to_string(int(fps)) + " fps");
+    PlayerRig rig;
+    rig.hero(0).attackDistance = fastest.distance;
+    rig.hero(0).attackSpeed = fastest.flight;
+    rig.PlayHero(0);
+    rig.OfferNothing();
+    rig.pc->canMove = false;
+    const glm::vec3 from = rig.triggers->position();
+    const float y = rig.root->transform().position().y;
+    std::vector<std::pair<std::string, HitProbe*>> probes;
+    for (float z : {3.f, 6.f, 9.f, 12.f, 15.f, 18.5f, 21.f}) {
+      const std::string name = "Ahead" + std::to_string(int(z * 10));
+      probes.emplace_back(name, StandIn(rig, name, {from.x, y, from.z + z})->AddComponent<HitProbe>());
+    }
+    probes.emplace_back("Aside", StandIn(rig, "Aside", {from.x + 3.f, y, from.z + 9.f})->AddComponent<HitProbe>());
+    rig.pc->Attack();
+    rig.w.Advance(0.1f + fastest.flight + 0.2f, 1.f / fps);
+    std::vector<std::string> hit;
+    for (auto& [name, probe] : probes) {
+      EXPECT_LE(probe->Count(Tags::RightAttack), 1) << name;
+      if (probe->Count(Tags::RightAttack) > 0) hit.push_back(name);
+    }
+    // The volume (radius 0.7) ends 18 ahead of where it starts: the enemy at 18.5 is within its reach,
+    // the one at 21 and the one 3 units aside are not.
+    EXPECT_EQ(hit, (std::vector<std::string>{"Ahead30", "Ahead60", "Ahead90", "Ahead120", "Ahead150", "Ahead185"}));
+  }
+}
+
 TEST(StrikeVolume, RestoreCancelsAFlightWithoutItsCompletion) {
   PlayerRig rig;
   rig.hero(0).hasTwoAttack = true;
@@ -352,6 +466,98 @@ TEST(Health, AHitAtZeroWhileTheHeroCannotMoveDoesNotKill) {
     EXPECT_EQ(log.deaths, 1);
     EXPECT_FALSE(rig.pc->canMove);
   }
+}
+
+// A stop that comes while a super attack is pending (its wind-up, or its stand-still) wins: the end of
+// the stand-still gives no movement back, so a dead hero stays down and its death is raised once, and a
+// finished level or the mutagen box's switch keeps the hero where it is. The values are those of the
+// heaviest shipped heroes, whose wind-up and stand-still (1.45 s) outlast the 1000 ms death delay.
+TEST(Health, AStopWinsOverAPendingSuperAttack) {
+  enum class Stop { Death, Victory, Defeat, SwitchOff };
+  struct Case {
+    const char* name;
+    Stop stop;
+    float at;  // seconds after the super started: 0.2 is in the wind-up, 0.6 in the stand-still
+  };
+  const Case cases[] = {{"death in the wind-up", Stop::Death, 0.2f},
+                        {"victory in the wind-up", Stop::Victory, 0.2f},
+                        {"victory in the stand-still", Stop::Victory, 0.6f},
+                        {"defeat in the wind-up", Stop::Defeat, 0.2f},
+                        {"defeat in the stand-still", Stop::Defeat, 0.6f},
+                        {"switch off in the wind-up", Stop::SwitchOff, 0.2f},
+                        {"switch off in the stand-still", Stop::SwitchOff, 0.6f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerRig rig;
+    rig.hero(0).normalAttackCount = 0;  // every attack step is a super attack
+    rig.hero(0).dellayToStartSuper = 0.45f;
+    rig.hero(0).superAttackDuration = 1.f;
+    rig.PlayHero(0);
+    rig.OfferNothing();
+    DeathLog log;
+    rig.pc->Attack();
+    rig.w.Advance(c.at);
+    ASSERT_EQ(rig.pc->canMove, c.at < 0.45f) << "standing still only once the super is released";
+    switch (c.stop) {
+      case Stop::Death: PlayerController::DamageToPlayer.Raise(1000); break;
+      case Stop::Victory: GameManager::LevelFinishAction.Raise(LevelResult::Victory); break;
+      case Stop::Defeat: GameManager::LevelFinishAction.Raise(LevelResult::Defeat); break;
+      case Stop::SwitchOff: PlayerController::SetPlayerMoving.Raise(false); break;
+    }
+    const int deaths = log.deaths;
+    EXPECT_EQ(deaths, c.stop == Stop::Death ? 1 : 0);
+    rig.Stick({0.f, 1.f});
+    const glm::vec3 at = rig.root->transform().position();
+    rig.w.Advance(2.f);  // past the end of the stand-still
+    EXPECT_FALSE(rig.pc->canMove);
+    EXPECT_NEAR(glm::length(rig.root->transform().position() - at), 0.f, 0.05f);
+    PlayerController::DamageToPlayer.Raise(1000);
+    rig.w.Advance(0.1f);
+    EXPECT_EQ(log.deaths, deaths) << "no second death";
+    EXPECT_EQ(rig.pc->playerHP, 0);
+    rig.Stick({0.f, 0.f});
+    if (c.stop == Stop::SwitchOff) {
+      // The overlay's button still lets a held hero go, and a hit now kills as usual.
+      PlayerController::SetPlayerMoving.Raise(true);
+      EXPECT_TRUE(rig.pc->canMove);
+      PlayerController::DamageToPlayer.Raise(1);
+      EXPECT_EQ(log.deaths, 1);
+    } else {
+      // Only the next level gives the movement back; the button does not revive a dead or finished hero.
+      PlayerController::SetPlayerMoving.Raise(true);
+      EXPECT_FALSE(rig.pc->canMove);
+      GameManager::LevelPrepareAction.Raise();
+      GameManager::LevelStartAction.Raise();
+      EXPECT_TRUE(rig.pc->canMove);
+    }
+  }
+}
+
+// A stand-still from one level that ends after the next level's own super began does not cut the new
+// one short: each stand-still gives back only the movement it took.
+TEST(Health, AnOldStandStillDoesNotEndANewOne) {
+  PlayerRig rig;
+  rig.hero(0).normalAttackCount = 0;
+  rig.hero(0).dellayToStartSuper = 0.1f;
+  rig.hero(0).superAttackDuration = 1.f;
+  rig.PlayHero(0);
+  rig.OfferNothing();
+  rig.pc->Attack();
+  rig.w.Advance(0.2f);  // standing until 1.1 s
+  ASSERT_FALSE(rig.pc->canMove);
+  GameManager::LevelFinishAction.Raise(LevelResult::Victory);
+  GameManager::LevelPrepareAction.Raise();
+  GameManager::LevelStartAction.Raise();
+  ASSERT_TRUE(rig.pc->canMove);
+  rig.w.Advance(0.5f);
+  rig.pc->attackTimer = 0.f;
+  rig.pc->Attack();  // the new level's super stands from 0.8 to 1.8 s
+  rig.w.Advance(0.15f);
+  ASSERT_FALSE(rig.pc->canMove);
+  rig.w.Advance(0.4f);  // past 1.1 s, when the old stand-still ends
+  EXPECT_FALSE(rig.pc->canMove);
+  rig.w.Advance(0.7f);
+  EXPECT_TRUE(rig.pc->canMove);
 }
 
 // A won battle refills health, empties the charge, and the next step is a right-hand strike.

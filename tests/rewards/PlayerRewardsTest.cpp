@@ -183,4 +183,68 @@ TEST_F(PlayerRewardsTest, AMutagenBoxStopsTheHeroUntilReleased) {
   EXPECT_EQ(storage.ConcretePlayer().GetNextHero(), carried);
 }
 
+// The level ends with pickups still out, one rising and one flying, and the hero's controller switched
+// off so that neither can touch it: both are credited by the level's end, before its result is
+// recorded, and none is left to hover in the menu or to arrive in the next level. A box that a late shove
+// breaks after the end credits its coin at once.
+TEST_F(PlayerRewardsTest, PickupsStillOutWhenTheLevelEndsAreCreditedBeforeTheResult) {
+  struct CreditProbe {
+    std::vector<LevelResult> resultSeen;  // the profile's last result when each credit came
+    Player* player = nullptr;
+    void OnCoins() { resultSeen.push_back(player->LastLevelResult); }
+  };
+  Floor();
+  RewardCoinsController* pool = Pool();
+  SpawnJoystick();
+  PlayerController* pc = SpawnPlayer();
+  GameObject* flow = scene().CreateGameObject("GameManager");
+  flow->SetActive(false);
+  flow->AddComponent<GameManager>()->playerStorageSO.Set(&storage);
+  flow->SetActive(true);
+  PlayLevel(pc, HeroType::Nulk);
+  Player& player = storage.ConcretePlayer();
+  player.LastLevelResult = LevelResult::Defeat;  // the level before
+  const int coins = player.PlayerCoins();
+  const glm::vec3 at = pc->transform().position();
+
+  // A pickup closes a third of the way each frame once it flies: two frames into the flight it is still
+  // a few units short.
+  RewardCoinsController::PlayRewardAction.Raise(at + glm::vec3(-12, 0, 0), RewardType::Mutagen, HeroType::Vinom);
+  w.Advance(0.5f);
+  RewardCoinsController::PlayRewardAction.Raise(at + glm::vec3(12, 0, 0), RewardType::Coin, HeroType::None);
+  w.Advance(0.5f + 2.f / 60.f);
+  ASSERT_EQ(Active(*pool).size(), 2u);
+  ASSERT_TRUE(Active(*pool)[0]->isMove) << "the mutagen flies";
+  ASSERT_FALSE(Active(*pool)[1]->isMove) << "the coin rises";
+  ASSERT_EQ(player.PlayerCoins(), coins);
+
+  CreditProbe probe{{}, &player};
+  Player::PlayerChangeCoinAction.Add(&probe, &CreditProbe::OnCoins);
+  GameManager::LevelFinishAction.Raise(LevelResult::Victory);
+  EXPECT_EQ(player.PlayerCoins(), coins + game.GameBaseParameters().CoinsFromBox());
+  EXPECT_EQ(probe.resultSeen, std::vector<LevelResult>{LevelResult::Defeat}) << "credited before the result";
+  EXPECT_EQ(player.GetNextHero(), HeroType::Vinom);
+  EXPECT_NE(player.FindHero(HeroType::Vinom), nullptr);
+  EXPECT_TRUE(Active(*pool).empty());
+  EXPECT_EQ(player.LastLevelResult, LevelResult::Victory);
+
+  // After the end: a release is credited at once; nothing flies into the menu or the next level.
+  RewardCoinsController::PlayRewardAction.Raise(at + glm::vec3(0, 0, 5), RewardType::Coin, HeroType::None);
+  EXPECT_EQ(player.PlayerCoins(), coins + 2 * game.GameBaseParameters().CoinsFromBox());
+  EXPECT_TRUE(Active(*pool).empty());
+  GameManager::GoToMutationRoomAction.Raise();
+  w.Advance(2.f);
+  PlayLevel(pc, HeroType::Nulk);
+  w.Advance(1.f);
+  EXPECT_EQ(player.PlayerCoins(), coins + 2 * game.GameBaseParameters().CoinsFromBox());
+  EXPECT_EQ(probe.resultSeen.size(), 2u);
+  // The next level's pickups fly and are collected as usual.
+  RewardCoinsController::PlayRewardAction.Raise(pc->transform().position() + glm::vec3(3, 0, 0), RewardType::Coin,
+                                                HeroType::None);
+  EXPECT_EQ(Active(*pool).size(), 1u);
+  ASSERT_TRUE(w.AdvanceUntil([&] { return Active(*pool).empty(); }, 3.f));
+  EXPECT_EQ(player.PlayerCoins(), coins + 3 * game.GameBaseParameters().CoinsFromBox());
+  Player::PlayerChangeCoinAction.Remove(&probe, &CreditProbe::OnCoins);
+}
+
 }  // namespace

@@ -111,6 +111,8 @@ BulletWorld::BulletWorld(PhysicsWorld& o)
   prevPairs.reserve(256);
   curPairs.reserve(256);
   events.reserve(64);
+  sweptHits_.reserve(32);
+  tailEvents_.reserve(32);
 }
 
 BulletWorld::~BulletWorld() {
@@ -174,6 +176,13 @@ void PutIn(std::vector<PhysicsBody*>& list, PhysicsBody* b) {
 }  // namespace
 
 void BulletWorld::Destroy(PhysicsBody* b) {
+  // A collider about to be freed: no entry found before may name it.
+  if (!tailEvents_.empty()) {
+    const Collider* gone = b->collider;
+    tailEvents_.erase(std::remove_if(tailEvents_.begin(), tailEvents_.end(),
+                                     [gone](const ContactEvent& e) { return e.a == gone || e.b == gone; }),
+                      tailEvents_.end());
+  }
   Unbuild(*b);
   if (!pending.empty()) pending.erase(std::remove(pending.begin(), pending.end(), b), pending.end());
   TakeOut(b->parked ? parked : bodies, b);
@@ -213,7 +222,26 @@ void BulletWorld::Unpark(PhysicsBody* b) {
   TakeOut(parked, b);
   PutIn(bodies, b);
   b->parked = false;
+  // Enabled again: a new pass, on a way that starts here.
+  b->entered.clear();
+  BeginPath(*b);
   pending.push_back(b);
+}
+
+void BulletWorld::RestartPass(PhysicsBody& b) {
+  b.entered.clear();
+  BeginPath(b);
+  PurgePairs(&b);
+}
+
+void BulletWorld::BeginPath(PhysicsBody& b) {
+  const Transform& t = b.collider->transform();
+  const glm::vec3 at = t.TransformPoint(b.collider->center);
+  const glm::quat rotation = t.rotation();
+  if (!Math::IsFinite(at) || !Math::IsFinite(rotation)) return;  // the step keeps its last pose, see FollowTransform
+  b.pathFrom = at;
+  b.pathFromRotation = rotation;
+  b.pathSet = true;
 }
 
 PhysicsBody* BulletWorld::Prebuild(Collider& c) {
@@ -284,6 +312,8 @@ void BulletWorld::Build(PhysicsBody& b) {
         b.object->setActivationState(ISLAND_SLEEPING);
         break;
       case BodyKind::Trigger:
+        // Room for a pass's entries made with the body, not at a strike's first hit in play.
+        if (b.entered.capacity() == 0) b.entered.reserve(8);
         b.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
         // Awake always, so a trigger resting on a static collider still tests it.
         b.object->setActivationState(DISABLE_DEACTIVATION);
@@ -569,8 +599,17 @@ void BulletWorld::SyncBeforeStep(PhysicsBody& b, float dt) {
       s.direction != b.builtShape.direction)
     Rebuild(b);
   const glm::vec3 before = b.origin;
+  const glm::quat beforeRotation = b.rotation;
   const uint32_t version = b.syncedVersion;
   FollowIfChanged(b);
+  if (b.kind == BodyKind::Trigger) {
+    // Between steps only this call moves a live trigger's body, so it stood at `before` at the last step.
+    if (!b.pathSet) {
+      b.pathFrom = before;
+      b.pathFromRotation = beforeRotation;
+    }
+    b.pathSet = false;
+  }
   // Teleported or reshaped: let it fall from there, and show no blend from where it was.
   if (b.kind == BodyKind::Dynamic && version != b.syncedVersion) {
     b.object->activate(true);
@@ -676,6 +715,7 @@ void BulletWorld::GatherContacts() {
     p.normal = normal;
     curPairs.push_back(p);
   }
+  AddSweptPairs();
   auto less = [](const ContactPair& x, const ContactPair& y) { return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi; };
   std::sort(curPairs.begin(), curPairs.end(), less);
   // One pair may own several manifolds (compound shapes): keep one record, touching if any is.
@@ -726,6 +766,119 @@ void BulletWorld::GatherContacts() {
     const uint64_t xh = x.b->creationOrder(), yh = y.b->creationOrder();
     return xh != yh ? xh < yh : x.type < y.type;
   });
+  events.erase(std::remove_if(events.begin(), events.end(), [this](const ContactEvent& e) { return !FirstOfPass(e); }),
+               events.end());
+  // Found when their volumes were switched off, before this step: told first.
+  if (!tailEvents_.empty()) {
+    events.insert(events.begin(), tailEvents_.begin(), tailEvents_.end());
+    tailEvents_.clear();
+  }
+}
+
+namespace {
+// Everything a trigger's path crosses (each body once), with the trigger's own filters: every body but
+// itself, only live ones (the others have filter group 0).
+struct PathCallback : btCollisionWorld::ConvexResultCallback {
+  PathCallback(const btCollisionObject* s, std::vector<PhysicsBody*>& out) : self(s), hits(out) {
+    m_collisionFilterGroup = GroupOf(BodyKind::Trigger);
+    m_collisionFilterMask = MaskOf(BodyKind::Trigger);
+  }
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    return p->m_clientObject != self && ConvexResultCallback::needsCollision(p);
+  }
+  // m_closestHitFraction stays 1, so every crossing is reported, not only the nearest.
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+    PhysicsBody* b = BulletWorld::BodyOf(r.m_hitCollisionObject);
+    if (b && std::find(hits.begin(), hits.end(), b) == hits.end()) hits.push_back(b);
+    return m_closestHitFraction;
+  }
+  const btCollisionObject* self;
+  std::vector<PhysicsBody*>& hits;
+};
+}  // namespace
+
+void BulletWorld::SweepWay(PhysicsBody& t, const glm::vec3& from, const glm::quat& fromRotation, const glm::vec3& to,
+                           const glm::quat& toRotation) {
+  sweptHits_.clear();
+  const glm::vec3 d = to - from;
+  if (glm::dot(d, d) < 1e-10f && toRotation == fromRotation) return;  // still: the manifolds tell all
+  PathCallback cb(t.object, sweptHits_);
+  world.convexSweepTest(static_cast<const btConvexShape*>(t.shape), btTransform(ToBt(fromRotation), ToBt(from)),
+                        btTransform(ToBt(toRotation), ToBt(to)), cb, 0.f);
+  sweptHits_.erase(std::remove_if(sweptHits_.begin(), sweptHits_.end(),
+                                  [&t](const PhysicsBody* h) { return !h->live || h == &t; }),
+                   sweptHits_.end());
+}
+
+void BulletWorld::SweepTail(PhysicsBody& t) {
+  if (t.kind != BodyKind::Trigger || !t.live || !t.object || !t.collider->sweepPath) return;
+  const Transform& tr = t.collider->transform();
+  const glm::vec3 to = tr.TransformPoint(t.collider->center);
+  const glm::quat toRotation = tr.rotation();
+  if (!Math::IsFinite(to) || !Math::IsFinite(toRotation)) return;
+  // Enabled or restarted since the last step: its way began there, not where the last step left it.
+  SweepWay(t, t.pathSet ? t.pathFrom : t.origin, t.pathSet ? t.pathFromRotation : t.rotation, to, toRotation);
+  const size_t first = tailEvents_.size();
+  for (PhysicsBody* h : sweptHits_) {
+    Collider* a = t.collider;
+    Collider* b = h->collider;
+    if (a->creationOrder() > b->creationOrder()) std::swap(a, b);
+    // Already touching at the last step: entered then, or to be told by that pair's own exit.
+    const uint64_t lo = a->creationOrder(), hi = b->creationOrder();
+    const bool touched = std::any_of(prevPairs.begin(), prevPairs.end(),
+                                     [lo, hi](const ContactPair& p) { return p.lo == lo && p.hi == hi && p.touching; });
+    if (touched) continue;
+    const ContactEvent e{ContactEvent::Type::TriggerEnter, a, b, glm::vec3(0.f), h->origin, glm::vec3(0.f), t.collider};
+    if (FirstOfPass(e)) tailEvents_.push_back(e);
+  }
+  std::sort(tailEvents_.begin() + static_cast<std::ptrdiff_t>(first), tailEvents_.end(),
+            [](const ContactEvent& x, const ContactEvent& y) {
+              return x.a->creationOrder() != y.a->creationOrder() ? x.a->creationOrder() < y.a->creationOrder()
+                                                                  : x.b->creationOrder() < y.b->creationOrder();
+            });
+}
+
+void BulletWorld::AddSweptPairs() {
+  for (PhysicsBody* t : bodies) {
+    if (t->kind != BodyKind::Trigger || !t->live || !t->collider->sweepPath) continue;
+    SweepWay(*t, t->pathFrom, t->pathFromRotation, t->origin, t->rotation);
+    for (PhysicsBody* h : sweptHits_) {
+      PhysicsBody* a = t;
+      PhysicsBody* b = h;
+      if (a->collider->creationOrder() > b->collider->creationOrder()) std::swap(a, b);
+      ContactPair p;
+      p.lo = a->collider->creationOrder();
+      p.hi = b->collider->creationOrder();
+      p.a = a;
+      p.b = b;
+      p.trigger = true;
+      p.touching = true;
+      p.relVel = a->stepVelocity - b->stepVelocity;
+      p.point = h->origin;
+      p.normal = glm::vec3(0.f);
+      curPairs.push_back(p);
+    }
+  }
+}
+
+bool BulletWorld::FirstOfPass(const ContactEvent& e) {
+  if (e.type == ContactEvent::Type::CollisionEnter) return true;
+  bool first = true;
+  PhysicsBody* sides[2] = {e.a->runtime_.body, e.b->runtime_.body};
+  for (int i = 0; i < 2; ++i) {
+    PhysicsBody* self = sides[i];
+    if (!self || self->kind != BodyKind::Trigger || !self->collider->enterOnce) continue;
+    if (e.type == ContactEvent::Type::TriggerExit) return false;  // an entry of this pass, held to its end
+    const uint64_t other = (i == 0 ? e.b : e.a)->creationOrder();
+    if (std::find(self->entered.begin(), self->entered.end(), other) != self->entered.end()) first = false;
+  }
+  if (!first) return false;
+  for (int i = 0; i < 2; ++i) {
+    PhysicsBody* self = sides[i];
+    if (self && self->kind == BodyKind::Trigger && self->collider->enterOnce)
+      self->entered.push_back((i == 0 ? e.b : e.a)->creationOrder());
+  }
+  return true;
 }
 
 namespace {

@@ -63,6 +63,14 @@ struct PhysicsBody {
   glm::vec3 prevPos{0.f}, curPos{0.f};
   glm::quat prevRot{1.f, 0.f, 0.f, 0.f}, curRot{1.f, 0.f, 0.f, 0.f};
 
+  // Triggers: the pose this step's swept path starts from (sweepPath); set ahead of the step (pathSet)
+  // when the path begins anew, at an enable or a restart, otherwise the pose of the last step. And the
+  // creation orders of what it entered this pass (enterOnce).
+  glm::vec3 pathFrom{0.f};
+  glm::quat pathFromRotation{1.f, 0.f, 0.f, 0.f};
+  bool pathSet = false;
+  std::vector<uint64_t> entered;
+
   // Controllers: the capsule grown by the skin width, swept and tested for overlap.
   btCapsuleShape* sweepShape = nullptr;
   btCollisionObject* probe = nullptr;
@@ -86,6 +94,9 @@ struct ContactEvent {
   Collider* a;
   Collider* b;
   glm::vec3 relVel, point, normal;  // normal from b toward a
+  // A sweeping trigger switched off since its entry was found (the last stretch of its way): it hears
+  // nothing and its state is not checked; the other side is told as usual.
+  const Collider* silent = nullptr;
 };
 
 struct SweepResult {
@@ -195,6 +206,12 @@ class BulletWorld {
 
   void GatherContacts();
   void PurgePairs(const PhysicsBody* b);
+  // Collider::RestartPass: forgets what the trigger entered and the pairs it touches (entered anew at the
+  // next step, with no exit), and starts its path where its transform stands now.
+  void RestartPass(PhysicsBody& b);
+  // A sweeping trigger being switched off: the stretch of its way since the last step, which no step will
+  // see, is swept now and its entries are delivered after the next step, before that step's own.
+  void SweepTail(PhysicsBody& b);
 
   bool Sweep(const btConvexShape& shape, const glm::vec3& from, const glm::vec3& to, const btCollisionObject* ignore,
              int mask, SweepResult& out) const;
@@ -218,6 +235,19 @@ class BulletWorld {
   std::vector<ContactEvent> events;
 
  private:
+  // Pairs of every sweepPath trigger with what its path since the last step crossed, as touching.
+  void AddSweptPairs();
+  // enterOnce: false when the event repeats an entry of this pass, or is an exit of one; records entries.
+  bool FirstOfPass(const ContactEvent& e);
+  // Everything a trigger's way from one pose to another crosses, into sweptHits_.
+  void SweepWay(PhysicsBody& t, const glm::vec3& from, const glm::quat& fromRotation, const glm::vec3& to,
+                const glm::quat& toRotation);
+  // The next step's path of a trigger begins where its transform stands now (it may move again before
+  // that step builds or refits the body).
+  static void BeginPath(PhysicsBody& b);
+  std::vector<PhysicsBody*> sweptHits_;  // scratch of SweepWay, reserved once
+  std::vector<ContactEvent> tailEvents_;  // found by SweepTail, delivered after the next step
+
   void Build(PhysicsBody& b);
   void Unbuild(PhysicsBody& b);
   // A parked body enabled again: rebuilt if its kind or shape type changed meanwhile, else refitted.

@@ -19,6 +19,10 @@ Collider::~Collider() {
 
 Rigidbody* Collider::attachedRigidbody() const { return runtime_.body ? runtime_.body->rigidbody : nullptr; }
 
+void Collider::RestartPass() {
+  if (runtime_.world && runtime_.body) runtime_.world->bullet().RestartPass(*runtime_.body);
+}
+
 void Collider::OnEnable() {
   if (PhysicsWorld* w = PhysicsWorld::Current()) w->Add(*this);
 }

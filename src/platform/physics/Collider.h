@@ -46,6 +46,18 @@ class Collider : public Component {
   glm::vec3 center{0.f};
   int layer = 0;  // 0..31, for the query layer masks
 
+  // Options of a trigger that strikes, set by the component that moves it (not serialized).
+  // sweepPath: each step it touches everything along the way it travelled since the previous step, not
+  // only what it overlaps where it ends, so a volume that moves farther in a frame than its own size
+  // still meets what lies between. enterOnce: within one pass it enters each other collider once and
+  // reports no exits, so a collider it pushes out and catches again is not entered twice. A pass
+  // begins when the collider is enabled, and at RestartPass.
+  bool sweepPath = false;
+  bool enterOnce = false;
+  // Begins a new pass where the collider stands now: what it touched may be entered again, and its swept
+  // path starts here instead of where it stood at the last step (a volume snapped back to a new start).
+  void RestartPass();
+
   virtual ColliderShape LocalShape() const = 0;
   // A character controller moves by its own sweeps and is never a trigger.
   virtual bool isController() const { return false; }

@@ -169,6 +169,7 @@ void PhysicsWorld::Remove(Collider& c, bool keepBody) {
   Rigidbody* rb = nullptr;
   if (PhysicsBody* b = c.runtime_.body) {
     rb = b->rigidbody;
+    if (keepBody) bullet_->SweepTail(*b);
     if (keepBody && bullet_->Park(b)) {
       c.runtime_.kept = b;
       c.runtime_.keptWorld = this;
@@ -239,6 +240,8 @@ namespace {
 bool Live(const Collider* c) { return c->IsAlive() && c->isActiveAndEnabled(); }
 
 void DeliverTo(Collider* self, Collider* other, const ContactEvent& e, bool selfIsA) {
+  if (self == e.silent) return;
+  auto live = [&e](const Collider* c) { return c == e.silent ? c->IsAlive() : Live(c); };
   GameObject& go = self->gameObject();
   Collision col;
   if (e.type == ContactEvent::Type::CollisionEnter) {
@@ -251,7 +254,7 @@ void DeliverTo(Collider* self, Collider* other, const ContactEvent& e, bool self
   }
   // By index: a handler may add components.
   for (size_t k = 0; k < go.components().size(); ++k) {
-    if (!Live(self) || !Live(other)) return;
+    if (!live(self) || !live(other)) return;
     Component* c = go.components()[k].get();
     if (!c->isActiveAndEnabled()) continue;
     switch (e.type) {
@@ -267,7 +270,7 @@ void PhysicsWorld::Deliver() {
   std::vector<ContactEvent>& events = bullet_->events;
   for (size_t i = 0; i < events.size(); ++i) {
     const ContactEvent e = events[i];
-    if (!Live(e.a) || !Live(e.b)) continue;
+    if ((e.a != e.silent && !Live(e.a)) || (e.b != e.silent && !Live(e.b))) continue;
     DeliverTo(e.a, e.b, e, true);
     DeliverTo(e.b, e.a, e, false);
   }

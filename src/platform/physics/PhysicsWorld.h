@@ -7,7 +7,10 @@
 // order of their colliders, the older collider's object first. Before every single call both
 // colliders and the receiving component must still be enabled and active, so a handler that
 // switches something off silences it for the rest of the delivery. A collider that is disabled
-// while touching gets no exit; enabled again, it enters anew. A trigger touches every other
+// while touching gets no exit; enabled again, it enters anew. A trigger with sweepPath touches what its
+// way since the last step crossed, and when it is switched off, what the stretch no step saw crossed is
+// told to the other side after the next step; one with enterOnce enters each collider once per pass
+// (see Collider). A trigger touches every other
 // collider, static ones included; solids without a dynamic body report nothing to each other.
 // Bodies are built at the next step, query or move after they are enabled, so fields set right
 // after AddComponent count.

@@ -25,11 +25,12 @@ void Joystick::OnEnable() { Registry().push_back(this); }
 void Joystick::OnDisable() {
   auto& r = Registry();
   r.erase(std::remove(r.begin(), r.end(), this), r.end());
-  // A panel hidden under a finger: the stick lets go silently (nothing was released on purpose).
+  // A panel hidden under a finger (the level ended while it steered): the stick lets go silently, since
+  // nothing was released on purpose, but it looks as after a release, so the next time the panel shows
+  // it does not come back drawn where the old finger was.
   fingerId_ = kNoFinger;
   deviceHeld_ = false;
-  input_ = glm::vec2(0.f);
-  if (RectTransform* h = handle.Get()) h->SetAnchoredPosition(glm::vec2(0.f));
+  ResetToRest();
 }
 
 void Joystick::Start() {
@@ -100,6 +101,10 @@ void Joystick::OnPointerUp(const PointerEventData& e) {
 void Joystick::Release() {
   // Listeners read the axes as they were at the release; only then do they return to zero.
   if (PointerUpAction.HasHandlers()) PointerUpAction.Raise();
+  ResetToRest();
+}
+
+void Joystick::ResetToRest() {
   input_ = glm::vec2(0.f);
   if (RectTransform* h = handle.Get()) h->SetAnchoredPosition(glm::vec2(0.f));
   if (RectTransform* b = background.Get()) {

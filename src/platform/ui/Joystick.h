@@ -73,6 +73,8 @@ class Joystick : public UiComponent, public PointerTarget {
   static constexpr int kNoFinger = -1000;
   glm::vec2 Shape(glm::vec2 raw, float zone) const;
   void Release();
+  // Axes at zero, handle centred, background hidden or back at its rest place.
+  void ResetToRest();
 
   int fingerId_ = kNoFinger;
   bool deviceHeld_ = false;

@@ -174,3 +174,38 @@ TEST_F(PhysicsTest, ACrowdMeetingInPlayAddsItsPairsWithoutAllocating) {
   EXPECT_EQ(AllocCounter::Allocations() - before, 0u);
   for (EnterCounter* h : heard) EXPECT_EQ(h->enters, kCrowd - 1) << "each hears every other once";
 }
+
+TEST_F(PhysicsTest, SweepingStrikesThatEnterOnceAllocateNothingOnceWarm) {
+  // A strike as the hero makes them: switched on at its start, flown several of its sizes per step past
+  // a row of enemies (swept, each entered once), switched off at the end of its way (the last stretch
+  // swept as it goes), and again. After a warm-up strike none of that allocates.
+  Floor();
+  GameObject* strike = scene.CreateGameObject("Strike");
+  auto* volume = strike->AddComponent<SphereCollider>();
+  volume->isTrigger = true;
+  volume->radius = 0.5f;
+  volume->sweepPath = true;
+  volume->enterOnce = true;
+  volume->SetEnabled(false);
+  std::vector<EnterCounter*> heard;
+  for (int i = 0; i < 6; ++i) {
+    CharacterController* enemy = Walker("Enemy", {0, 0.08f, 3.f + 3.f * float(i)});
+    heard.push_back(enemy->gameObject().AddComponent<EnterCounter>());
+  }
+  Frames(4);
+  uint64_t before = 0;
+  for (int n = 0; n < 4; ++n) {
+    if (n == 1) before = AllocCounter::Allocations();
+    strike->transform().SetPosition({0, 1, 0});
+    volume->SetEnabled(true);
+    volume->RestartPass();
+    for (int frame = 1; frame <= 4; ++frame) {
+      strike->transform().SetPosition({0, 1, 5.f * float(frame)});
+      world.Step(1.f / 15.f);
+    }
+    volume->SetEnabled(false);
+    world.Step(1.f / 15.f);
+  }
+  EXPECT_EQ(AllocCounter::Allocations() - before, 0u) << "three strikes after one of warm-up";
+  for (EnterCounter* h : heard) EXPECT_EQ(h->enters, 4) << "each enemy entered once per strike " << h->transform().position().z;
+}

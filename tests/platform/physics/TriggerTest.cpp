@@ -198,4 +198,93 @@ TEST_F(TriggerTest, AChildColliderFollowsItsParentAndItsScale) {
   Frames(2);
   EXPECT_EQ(rec->Count("Hero"), 1);
 }
+// A striking volume with enterOnce: within one pass, a collider that leaves it and comes back (pushed
+// out, caught again) is entered once and reports no exit; a new pass, by RestartPass or by switching the
+// collider off and on, enters it anew. Without the option the same moves give two entries and two exits.
+TEST_F(TriggerTest, AnEnterOnceVolumeEntersEachColliderOncePerPass) {
+  for (bool once : {false, true}) {
+    SCOPED_TRACE(once ? "enterOnce" : "plain");
+    const glm::vec3 o(once ? 100.f : 0.f, 0.f, 0.f);  // each variant far from the other
+    GameObject* strike = scene.CreateGameObject("Strike");
+    strike->transform().SetPosition(o);
+    auto* volume = strike->AddComponent<SphereCollider>();
+    volume->isTrigger = true;
+    volume->enterOnce = once;
+    auto* rec = strike->AddComponent<ContactRecorder>();
+    GameObject* enemy = scene.CreateGameObject("Enemy");
+    enemy->AddComponent<BoxCollider>();
+    enemy->AddComponent<Rigidbody>()->isKinematic = true;
+    auto step = [&](float z) {
+      enemy->transform().SetPosition(o + glm::vec3(0, 0, z));
+      world.Step(0.02f);
+    };
+    step(0.5f);  // in
+    step(3.f);   // out
+    step(0.5f);  // in again
+    step(3.f);
+    EXPECT_EQ(rec->Count("Enemy"), once ? 1 : 2);
+    EXPECT_EQ(rec->exits.size(), once ? 0u : 2u);
+    step(0.5f);
+    volume->RestartPass();  // touching now: entered again at the next step, by either kind of volume
+    step(0.6f);
+    EXPECT_EQ(rec->Count("Enemy"), once ? 2 : 4);
+    volume->SetEnabled(false);
+    step(0.6f);
+    volume->SetEnabled(true);
+    step(0.6f);
+    EXPECT_EQ(rec->Count("Enemy"), once ? 3 : 5);
+    EXPECT_EQ(rec->exits.size(), once ? 0u : 2u);
+  }
+}
+
+// A volume that jumps farther in one step than its size and the enemy's together passes the enemy by,
+// unless it sweeps its path: then it enters what its way crossed (and leaves it at the next step), and
+// what lies beside the way or beyond where it stopped stays untouched. A restarted path is no sweep: a
+// volume snapped back to its start does not touch what lies between.
+TEST_F(TriggerTest, ASweepingVolumeEntersWhatItsPathCrossedWithinAStep) {
+  for (bool sweep : {false, true}) {
+    SCOPED_TRACE(sweep ? "sweepPath" : "plain");
+    const glm::vec3 o(sweep ? 100.f : 0.f, 0.f, 0.f);
+    GameObject* strike = scene.CreateGameObject("Strike");
+    strike->transform().SetPosition(o);
+    auto* volume = strike->AddComponent<SphereCollider>();
+    volume->isTrigger = true;
+    volume->radius = 0.5f;
+    volume->sweepPath = sweep;
+    auto* rec = strike->AddComponent<ContactRecorder>();
+    auto enemy = [&](const char* name, glm::vec3 at) {
+      GameObject* e = scene.CreateGameObject(name);
+      e->transform().SetPosition(o + at);
+      e->AddComponent<CapsuleCollider>()->radius = 0.4f;
+      return e->AddComponent<ContactRecorder>();
+    };
+    ContactRecorder* crossed = enemy("Crossed", {0, 0, 5});
+    enemy("Aside", {3, 0, 5});
+    enemy("Beyond", {0, 0, 12});
+    world.Step(0.02f);
+    strike->transform().SetPosition(o + glm::vec3(0, 0, 10));  // one step from 0 to 10
+    world.Step(0.02f);
+    EXPECT_EQ(rec->enters, sweep ? std::vector<std::string>{"Crossed"} : std::vector<std::string>{});
+    EXPECT_EQ(crossed->Count("Strike"), sweep ? 1 : 0);
+    world.Step(0.02f);
+    EXPECT_EQ(rec->exits, sweep ? std::vector<std::string>{"Crossed"} : std::vector<std::string>{});
+    strike->transform().SetPosition(o);
+    volume->RestartPass();
+    world.Step(0.02f);
+    EXPECT_EQ(rec->enters.size(), sweep ? 1u : 0u) << "snapped back, not swept";
+    // Switched off in the frame it jumped (a strike's flight ends there): the stretch no step saw is still
+    // met, at the next step, by the other side; the switched-off volume itself hears nothing.
+    ContactRecorder* late = enemy("Late", {0, 0, -5});
+    world.Step(0.02f);
+    strike->transform().SetPosition(o + glm::vec3(0, 0, -10));
+    volume->SetEnabled(false);
+    world.Step(0.02f);
+    EXPECT_EQ(late->Count("Strike"), sweep ? 1 : 0);
+    EXPECT_EQ(rec->Count("Late"), 0);
+    world.Step(0.02f);
+    EXPECT_EQ(late->Count("Strike"), sweep ? 1 : 0);
+    EXPECT_TRUE(late->exits.empty());
+  }
+}
+
 }  // namespace

@@ -201,6 +201,45 @@ TEST(Joystick, HidingThePanelUnderTheFingerLetsGoWithoutANotification) {
   Joystick::PointerUpAction.Remove(&probe, &ReleaseProbe::OnUp);
 }
 
+// The panel hidden under a steering finger (the level ends) and shown again (the next level): the stick
+// comes back as a release leaves it, not drawn where the old finger held it.
+TEST(Joystick, HiddenUnderTheFingerItComesBackAtRest) {
+  struct Case {
+    const char* name;
+    bool floating, hideOnRelease;
+  };
+  for (const Case& c : {Case{"floating, hidden at rest", true, true}, Case{"floating, shown at rest", true, false},
+                        Case{"fixed", false, false}}) {
+    SCOPED_TRACE(c.name);
+    StickWorld w;
+    w.stick->floating = c.floating;
+    w.stick->hideOnRelease = c.hideOnRelease;
+    RectTransform* bg = w.stick->background.Get();
+    bg->gameObject().SetActive(true);
+    const glm::vec2 rest = bg->anchoredPosition();
+    ReleaseProbe probe{w.stick, {}};
+    Joystick::PointerUpAction.Add(&probe, &ReleaseProbe::OnUp);
+    w.input.PointerDown(0, {300.f, 300.f});
+    w.input.PointerMove(0, glm::vec2(300.f, 300.f) + glm::vec2(w.radiusPx, 0.f));
+    ASSERT_TRUE(bg->gameObject().activeSelf());
+    ASSERT_GT(glm::length(w.stick->handle->anchoredPosition()), 100.f);
+    Transform* panel = w.stick->transform().parent();
+    GameObject& hidden = panel ? panel->gameObject() : w.stick->gameObject();
+    hidden.SetActive(false);
+    hidden.SetActive(true);
+    EXPECT_EQ(w.stick->Direction(), glm::vec2(0.f));
+    EXPECT_EQ(w.stick->handle->anchoredPosition(), glm::vec2(0.f));
+    EXPECT_EQ(bg->gameObject().activeSelf(), !(c.floating && c.hideOnRelease));
+    if (!(c.floating && c.hideOnRelease)) {
+      EXPECT_EQ(bg->anchoredPosition(), rest);
+    }
+    EXPECT_TRUE(probe.seen.empty()) << "nothing was released on purpose";
+    w.input.PointerUp(0, {300.f, 300.f});
+    EXPECT_TRUE(probe.seen.empty());
+    Joystick::PointerUpAction.Remove(&probe, &ReleaseProbe::OnUp);
+  }
+}
+
 TEST(UiInput, AppEventsArriveFlippedToScreenSpaceWithKeysAndStickMapped) {
   StickWorld w;
   ReleaseProbe probe{w.stick, {}};
