@@ -11,6 +11,7 @@
 #include <malloc.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/app/Engine.h"
 #include "platform/app/GameRunner.h"
@@ -51,8 +52,11 @@ struct WebRun {
   // Analytics lines already echoed to the console.
   size_t analyticsBytes = 0;
   int analyticsSent = 0;
-  std::string analyticsLine;
+  // The cost of each world step (ms), the latest kStepRing of them, for the benchmarks.
+  std::vector<float> stepMs;
+  size_t stepCount = 0;
 };
+constexpr size_t kStepRing = 1 << 16;
 WebRun* gRun = nullptr;
 
 EM_JS(void, JsStatus,
@@ -71,11 +75,15 @@ EM_JS(void, JsStatus,
         s.heapUsed = heapUsed;
         if (!s.ready) { s.ready = true; if (Module.onGameReady) Module.onGameReady(); }
       });
-EM_JS(void, JsAnalytics, (const char* line), {
+// Each event keeps the heap in use when it arrived, so a run's memory can be read level by level.
+EM_JS(void, JsAnalytics, (const char* line, double heapUsed, double frames), {
   const text = UTF8ToString(line);
   console.log("analytics " + text);
   const s = window.gameStatus || (window.gameStatus = {});
-  (s.events || (s.events = [])).push(JSON.parse(text));
+  const e = JSON.parse(text);
+  e.heapUsed = heapUsed;
+  e.frame = frames;
+  (s.events || (s.events = [])).push(e);
 });
 
 void UpdateSafeArea();
@@ -103,7 +111,8 @@ void EchoAnalytics() {
   std::string line;
   while (std::getline(f, line)) {
     gRun->analyticsBytes += line.size() + 1;
-    if (!line.empty()) JsAnalytics(line.c_str());
+    if (!line.empty())
+      JsAnalytics(line.c_str(), static_cast<double>(mallinfo().uordblks), static_cast<double>(gRun->frames));
   }
 }
 
@@ -124,10 +133,14 @@ void Finish() {
 // One step of the world; false when the run is over.
 bool Step(float dt) {
   WebRun& r = *gRun;
+  // Timed with the frame hook (the bot), as a native run's frames per wall second count it.
+  const double t0 = emscripten_get_now();
   r.world->loop().Tick(dt, dt);
   ++r.frames;
   GameHooks& hooks = GetGameHooks();
-  return !hooks.onFrame || hooks.onFrame(*r.world);
+  const bool going = !hooks.onFrame || hooks.onFrame(*r.world);
+  r.stepMs[r.stepCount++ % kStepRing] = static_cast<float>(emscripten_get_now() - t0);
+  return going;
 }
 
 void Frame() {
@@ -190,12 +203,20 @@ void SetPaused(bool paused) {
   r.paused = paused;
   // Pausing is what a phone does to an app sent to the background: the game saves its profile here.
   r.world->Pause(paused);
+  // A hidden page may be closed without another word: everything held is written and flushed now, even
+  // when the game's own save found nothing changed.
+  if (paused && r.engine.prefs) r.engine.prefs->Save();
   JsSetAudioPaused(paused ? 1 : 0);
   if (!paused && r.app) r.last = r.app->Now();
   Log::Write("app: page %s", paused ? "hidden: paused" : "shown: resumed");
   PushStatus();
 }
 }  // namespace
+
+// The page's status refreshed outside a frame (a flush completing while the page is hidden).
+extern "C" EMSCRIPTEN_KEEPALIVE void GameWebPushStatus() {
+  if (gRun && gRun->world) PushStatus();
+}
 
 // For the page's tests: the first object of that name, as JSON: whether it is shown, its world position,
 // and for a UI rectangle its centre in CSS pixels (the page's touch coordinates) and, for a button,
@@ -225,6 +246,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* GameWebFind(const char* name) {
   return out = buf, out.c_str();
 }
 
+// The latest world-step costs in milliseconds (oldest first), for the benchmarks: the count is written to
+// *count; the buffer stays valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const float* GameWebStepTimes(int* count) {
+  static std::vector<float> out;
+  out.clear();
+  if (gRun) {
+    const size_t n = std::min(gRun->stepCount, kStepRing);
+    for (size_t i = gRun->stepCount - n; i < gRun->stepCount; ++i) out.push_back(gRun->stepMs[i % kStepRing]);
+  }
+  *count = static_cast<int>(out.size());
+  return out.data();
+}
+
 // The stored value of a preference (the page's tests read the saved profile), "" when unset.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* GameWebPref(const char* key) {
   static std::string out;
@@ -236,6 +270,7 @@ int RunGame(const CommandLine& cmd) {
   if (cmd.seed) Random::Seed(*cmd.seed);
   static WebRun run;
   gRun = &run;
+  run.stepMs.assign(kStepRing, 0.f);
   run.run = cmd;
   if (!cmd.simulate) run.app = std::make_unique<WebApp>();
   run.world = std::make_unique<World>();

@@ -13,11 +13,14 @@ EM_JS(void, JsFlush, (), {
   if (Module.gameStorage === false) { _GameWebPrefsFlushed(0, 0); return; }
   try {
     FS.syncfs(false, function(err) {
-      if (!err) { _GameWebPrefsFlushed(1, 0); return; }
+      // The page's status is refreshed at once: a hidden page runs no frame that would do it.
+      const done = function() { if (Module["_GameWebPushStatus"]) Module["_GameWebPushStatus"](); };
+      if (!err) { _GameWebPrefsFlushed(1, 0); done(); return; }
       const text = String(err && (err.message || err.name || err.errno) || err);
       const ptr = allocateUTF8(text);
       _GameWebPrefsFlushed(0, ptr);
       _free(ptr);
+      done();
     });
   } catch (e) {
     const ptr = allocateUTF8(String(e));
