@@ -47,7 +47,7 @@ def load_time(url):
         end = t0 + 120
         while time.time() < end:
             try:
-                tap = browser_test.find(page, "TapToPlay")
+                tap = browser_test.find(page, browser_test.TAP_TO_PLAY)
             except RuntimeError:
                 tap = {}
             if tap.get("shown") and tap.get("interactable"):

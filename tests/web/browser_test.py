@@ -5,8 +5,7 @@ refused storage is played through, and a clean run logs no console error.
 
     /usr/bin/python3 tests/web/browser_test.py BUILD_DIR [--screenshots DIR] [--only NAME]
 
-Reads the page's test hooks only (window.gameStatus, Module._GameWebFind, Module._GameWebPref), never
-pixels. Prints one line per case and "browser tests: N passed, M failed"; exits non-zero on a failure."""
+Reads the page's test hooks only (window.gameStatus, Module.gameFind, Module.gamePref), never pixels. Prints one line per case and "browser tests: N passed, M failed"; exits non-zero on a failure."""
 import argparse
 import functools
 import http.server
@@ -41,13 +40,11 @@ def serve(folder):
 
 
 def find(page, name):
-    return json.loads(page.eval("(() => { const p = allocateUTF8(%s); const r = UTF8ToString(Module._GameWebFind(p));"
-                                " Module._free(p); return r; })()" % json.dumps(name)))
+    return page.eval("Module.gameFind(%s)" % json.dumps(name))
 
 
 def profile(page):
-    text = page.eval("(() => { const p = allocateUTF8('_playerSave'); const r = UTF8ToString(Module._GameWebPref(p));"
-                     " Module._free(p); return r; })()")
+    text = page.eval("Module.gamePref('_playerSave')")
     return json.loads(text) if text else {}
 
 
@@ -62,15 +59,20 @@ def open_game(browser, url, query="", before_load=None):
     return page
 
 
+MAIN_PANEL = "UI/Safe/Main/Content"
+RESULT_PANEL = "UI/Safe/Result/Content"
+TAP_TO_PLAY = "UI/Safe/Main/Content/TapToPlay"
+
+
 def wait_main_panel(page):
     """Waits for the main panel's tap-to-play button to be shown and take a tap; returns its node."""
     end = time.time() + LOAD_TIMEOUT
     while time.time() < end:
-        tap = find(page, "TapToPlay")
-        if tap.get("found") and tap.get("shown") and tap.get("interactable"):
+        tap = find(page, TAP_TO_PLAY)
+        if tap.get("found") and tap.get("shown") and tap.get("interactable") and find(page, MAIN_PANEL).get("shown"):
             return tap
         page.pump(0.2)
-    raise AssertionError("the main panel's tap-to-play button never took a tap: %s" % find(page, "TapToPlay"))
+    raise AssertionError("the main panel's tap-to-play button never took a tap: %s" % find(page, TAP_TO_PLAY))
 
 
 def centre(node):
@@ -102,8 +104,7 @@ def case_main_panel_tap_and_walk(b, url, shots):
         page.screenshot(os.path.join(shots, "main-panel.png"))
     before = frames(page)
     tap(page, tap_node)
-    page.wait_for("(() => { const j = JSON.parse(UTF8ToString(Module._GameWebFind(allocateUTF8('Joystick'))));"
-                  " return j.found && j.shown; })()", 60, "the joystick after the tap")
+    page.wait_for("Module.gameFind('Joystick').shown", 60, "the joystick after the tap")
     assert frames(page) > before
     player0 = find(page, "Player")
     assert player0.get("found"), "no Player object"
@@ -133,17 +134,26 @@ def case_main_panel_tap_and_walk(b, url, shots):
 
 def case_bot_level_result_and_reload(b, url, shots):
     page = open_game(b, url, "&autoplay=1&levels=1&seed=7")
-    page.wait_for("window.gameStatus.finished", LEVEL_TIMEOUT, "the bot's level")
-    events = page.eval("window.gameStatus.events || []")
-    finishes = [e for e in events if e.get("event", e.get("name")) == "level_finish"]
-    results = [json.dumps(e) for e in finishes]
-    assert finishes, "no level_finish event among %s" % [e.get("event", e.get("name")) for e in events]
-    won = any("win" in r.lower() for r in results)
-    lost = any("lose" in r.lower() or "defeat" in r.lower() for r in results)
-    assert won or lost, "the level ended with neither victory nor defeat: %s" % results
-    print("  result:", "victory" if won else "defeat")
+    # The bot taps through the result at once: the page is paused (as hidden) on the first animation frame
+    # that shows the result panel, so the screenshot holds it, then let go.
+    page.eval("""(() => {
+      const watch = () => {
+        if (Module.gameFind('%s').shown) { %s; window.resultHeld = true; }
+        else requestAnimationFrame(watch);
+      };
+      requestAnimationFrame(watch);
+    })()""" % (RESULT_PANEL, HIDE % ("hidden", "true")))
+    page.wait_for("window.resultHeld", LEVEL_TIMEOUT, "the result panel")
     if shots:
         page.screenshot(os.path.join(shots, "result.png"))
+    page.eval(HIDE % ("visible", "false"))
+    page.wait_for("window.gameStatus.finished", LEVEL_TIMEOUT, "the bot's run to its end")
+    events = page.eval("window.gameStatus.events || []")
+    finishes = [e for e in events if e.get("event") == "level_finish"]
+    assert len(finishes) == 1, "one level_finish event expected among %s" % [e.get("event") for e in events]
+    result = finishes[0].get("params", {}).get("result")
+    assert result in ("victory", "defeat"), "the level ended with neither victory nor defeat: %s" % finishes[0]
+    print("  result: %s after %s frames" % (result, finishes[0].get("frame")))
     saved = profile(page)
     page.wait_for("window.gameStatus.savesFlushed >= window.gameStatus.savesWritten && "
                   "window.gameStatus.savesWritten > 0", 30, "the last save flushed to IndexedDB")

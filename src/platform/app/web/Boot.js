@@ -45,6 +45,10 @@ var Module = typeof Module !== "undefined" ? Module : {};
     });
   };
 
+  // The page's test hooks (see the README): an object by name, and a stored preference.
+  Module.gameFind = function(name) { return JSON.parse(Module.ccall("GameWebFind", "string", ["string"], [name])); };
+  Module.gamePref = function(key) { return Module.ccall("GameWebPref", "string", ["string"], [key]); };
+
   // The engine's log goes to stderr: informational lines, shown as console warnings rather than errors.
   Module.print = function(text) { console.log(text); };
   Module.printErr = function(text) { console.warn(text); };

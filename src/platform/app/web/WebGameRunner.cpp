@@ -19,6 +19,8 @@
 #include "platform/app/web/WebApp.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -40,10 +42,25 @@ constexpr float kFrameDt = 1.f / 60.f;
 // A simulation without drawing runs as many frames as fit in this much of each animation frame.
 constexpr double kSimulateBudgetMs = 12.0;
 
+// Stands in the frame loop for the renderer, so a frame can step the world without drawing it.
+struct DrawGate : FrameService {
+  Renderer* renderer = nullptr;
+  bool draw = true;
+  void OnRender() override {
+    if (draw) renderer->OnRender();
+  }
+};
+
+// The bot plays in fixed frames; where drawing is slower than that (a software rasteriser), frames of the
+// world are caught up without drawing, up to this many a displayed frame and this much time for them.
+constexpr int kMaxCatchUpSteps = 30;
+constexpr double kCatchUpBudgetMs = 25.0;
+
 struct WebRun {
   std::unique_ptr<WebApp> app;
   std::unique_ptr<World> world;
   Engine engine;
+  DrawGate gate;
   CommandLine run;
   double last = 0.0;
   long frames = 0;
@@ -158,12 +175,22 @@ void Frame() {
     while (going && emscripten_get_now() - start < kSimulateBudgetMs);
   } else {
     const double now = r.app->Now();
-    // The bot plays in fixed frames, as it does offscreen, so a seeded run is the same run everywhere; a
-    // player's frames follow the clock, and a long hitch (a tab switch) never becomes one huge step.
-    float dt = kFrameDt;
-    if (!r.run.autoplay) dt = static_cast<float>(std::clamp(now - r.last, 1e-4, 0.1));
-    r.last = now;
-    going = Step(dt);
+    if (!r.run.autoplay) {
+      // A player's frames follow the clock; a long hitch (a tab switch) never becomes one huge step.
+      const float dt = static_cast<float>(std::clamp(now - r.last, 1e-4, 0.1));
+      r.last = now;
+      going = Step(dt);
+    } else {
+      // The bot plays in fixed frames, as it does offscreen, so a seeded run is the same run everywhere;
+      // the frames owed since the last display are stepped undrawn, and the last one is drawn.
+      const int owed = std::clamp(static_cast<int>((now - r.last) / kFrameDt), 1, kMaxCatchUpSteps);
+      r.last = owed == kMaxCatchUpSteps ? now : r.last + owed * kFrameDt;
+      const double start = emscripten_get_now();
+      r.gate.draw = false;
+      for (int i = 1; i < owed && going && emscripten_get_now() - start < kCatchUpBudgetMs; ++i) going = Step(kFrameDt);
+      r.gate.draw = true;
+      if (going) going = Step(kFrameDt);
+    }
   }
   EchoAnalytics();
   PushStatus();
@@ -218,12 +245,36 @@ extern "C" EMSCRIPTEN_KEEPALIVE void GameWebPushStatus() {
   if (gRun && gRun->world) PushStatus();
 }
 
-// For the page's tests: the first object of that name, as JSON: whether it is shown, its world position,
+namespace {
+// "UI/Safe/Result/Content" from the scene's roots, child by child; a plain name is the first of that name.
+GameObject* FindByPath(Scene& scene, std::string_view path) {
+  if (path.find('/') == std::string_view::npos) return scene.Find(path);
+  GameObject* at = nullptr;
+  while (!path.empty()) {
+    const size_t cut = path.find('/');
+    const std::string_view part = path.substr(0, cut);
+    path = cut == std::string_view::npos ? std::string_view() : path.substr(cut + 1);
+    GameObject* next = nullptr;
+    if (!at) {
+      for (GameObject* root : scene.roots())
+        if (root->name == part) next = root;
+    } else {
+      for (Transform* c : at->transform().children())
+        if (c->gameObject().name == part) next = &c->gameObject();
+    }
+    if (!next) return nullptr;
+    at = next;
+  }
+  return at;
+}
+}  // namespace
+
+// For the page's tests: the object at that path (or the first of that name), as JSON: whether it is shown, its world position,
 // and for a UI rectangle its centre in CSS pixels (the page's touch coordinates) and, for a button,
 // whether it takes a tap. {"found":false} when there is none.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* GameWebFind(const char* name) {
   static std::string out;
-  GameObject* o = gRun && gRun->world ? gRun->world->scene().Find(name ? name : "") : nullptr;
+  GameObject* o = gRun && gRun->world ? FindByPath(gRun->world->scene(), name ? name : "") : nullptr;
   if (!o) return out = "{\"found\":false}", out.c_str();
   const glm::vec3 p = o->transform().position();
   char buf[512];
@@ -285,6 +336,12 @@ int RunGame(const CommandLine& cmd) {
   eo.width = run.app ? run.app->drawableWidth() : cmd.width;
   eo.height = run.app ? run.app->drawableHeight() : cmd.height;
   run.engine = InstallEngine(*run.world, eo);
+  if (run.app) {
+    // The renderer is the loop's last service (the engine adds it last), so the gate takes its place.
+    run.gate.renderer = &run.app->renderer();
+    run.world->loop().RemoveService(&run.app->renderer());
+    run.world->loop().AddService(&run.gate);
+  }
   UiInput* input = run.engine.input;
   auto feed = [input](const InputEvent& e) { input->Handle(e); };
   if (run.app) {

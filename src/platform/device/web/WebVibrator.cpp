@@ -10,6 +10,8 @@ namespace {
 // delay becomes a zero-length buzz. Repeats are not a browser feature: a repeated pattern plays once.
 EM_JS(int, JsVibrate, (const double* values, int count), {
   if (typeof navigator === "undefined" || typeof navigator.vibrate !== "function") return 0;
+  // Before the player's first tap the browser refuses (and reports it as an error): nothing to shake yet.
+  if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return 0;
   const list = [];
   for (let i = 0; i < count; ++i) list.push(Math.max(0, HEAPF64[(values >> 3) + i]));
   try { return navigator.vibrate(list.length === 1 ? list[0] : list) ? 1 : 0; } catch (e) { return 0; }
