@@ -38,6 +38,8 @@ def promo_fill_seconds():
 
 
 def load_time(url):
+    """Seconds from navigation to: the data downloaded, the first frame, the main panel taking a tap; and
+    the game time at that moment (the promo fill runs in game time, which lags at a low frame rate)."""
     b = cdp.Browser()
     try:
         page = b.new_page()
@@ -45,13 +47,20 @@ def load_time(url):
         page.call("Page.navigate", url=url + "?nosw=1")
         t0 = time.time()
         end = t0 + 120
+        phases = {}
         while time.time() < end:
-            try:
+            s = page.eval("window.gameStatus || {}") or {}
+            if "data" not in phases and s.get("total") and s.get("loaded") == s.get("total"):
+                phases["data"] = time.time() - t0
+            if "first frame" not in phases and s.get("ready"):
+                phases["first frame"] = time.time() - t0
+            if s.get("ready"):
                 tap = browser_test.find(page, browser_test.TAP_TO_PLAY)
-            except RuntimeError:
-                tap = {}
-            if tap.get("shown") and tap.get("interactable"):
-                return time.time() - t0
+                if tap.get("shown") and tap.get("interactable"):
+                    phases["interactive"] = time.time() - t0
+                    phases["game time"] = s.get("gameTime", 0.0)
+                    phases["frames"] = s.get("frames", 0)
+                    return phases
             page.pump(0.02)
         raise TimeoutError("the main panel never took a tap")
     finally:
@@ -95,6 +104,7 @@ def main():
     ap.add_argument("--native", default="build/release/game")
     ap.add_argument("--seed", type=int, default=20240)
     ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--skip-sim", action="store_true", help="sizes and load times only")
     a = ap.parse_args()
     b = a.build
     print("web bench: transferred size (gzip -9)")
@@ -107,11 +117,16 @@ def main():
     try:
         fill = promo_fill_seconds()
         loads = [load_time(url) for _ in range(a.runs)]
-        net = [t - fill for t in loads]
+        net = [p["interactive"] - fill for p in loads]
         print("web bench: load to the main panel's first interactive frame, less the promo fill (%.1f s): "
               "median %.2f s (min %.2f, max %.2f; %d fresh profiles), target 1.5 s"
               % (fill, statistics.median(net), min(net), max(net), len(net)))
-
+        for key in ("data", "first frame", "interactive"):
+            print("  to %-12s median %.2f s" % (key, statistics.median(p.get(key, 0) for p in loads)))
+        print("  at the tap: median %.0f frames, %.2f s of game time (the fill runs in game time)"
+              % (statistics.median(p["frames"] for p in loads), statistics.median(p["game time"] for p in loads)))
+        if a.skip_sim:
+            return
         times, events = browser_sim(url, a.seed, 3)
         finishes = [e for e in events if e.get("event", e.get("name")) == "level_finish"]
         mean_web = statistics.mean(times)

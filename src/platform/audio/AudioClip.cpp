@@ -4,7 +4,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include "platform/audio/PcmWav.h"
+#else
 #include <sndfile.h>
 #endif
 
@@ -18,7 +20,6 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/BakedSounds.h"
-#include "platform/audio/PcmWav.h"
 #include "platform/audio/SoundPatch.h"
 #include "platform/core/Assert.h"
 #include "platform/core/Log.h"

@@ -1,7 +1,9 @@
 // Baking patches to WAV and reading them back: libsndfile both ways, the patch digest in the comment.
 #include "platform/audio/BakedSounds.h"
 
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include "platform/audio/PcmWav.h"
+#else
 #include <sndfile.h>
 #endif
 
@@ -9,7 +11,6 @@
 #include <filesystem>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/audio/PcmWav.h"
 #include "platform/audio/SoundPatch.h"
 #include "platform/audio/WavFile.h"
 
