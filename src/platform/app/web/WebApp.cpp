@@ -105,6 +105,23 @@ EM_JS(void, JsWatchPageLifecycle, (), {
     watch();
   }
 });
+// The GPU behind the context as the browser names it ("" where it keeps that to itself).
+EM_JS(int, JsRendererName, (char* out, int size), {
+  let name = "";
+  try {
+    const gl = GL.currentContext && GL.currentContext.GLctx;
+    const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+    name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
+  } catch (e) {}
+  stringToUTF8(name, out, size);
+  return name.length;
+});
+
+// A software rasteriser (the browser's fallback with no usable GPU) pays for every sample of every pixel,
+// as the desktop's offscreen Mesa does, so it draws without multisampling there.
+bool SoftwareRaster(const char* name) {
+  return std::strstr(name, "SwiftShader") || std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe");
+}
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void GameWebHide() {
@@ -139,8 +156,11 @@ WebApp::WebApp() {
   drawW_ = std::max(1, static_cast<int>(std::lround(cssW * pixelRatio_)));
   drawH_ = std::max(1, static_cast<int>(std::lround(cssH * pixelRatio_)));
   emscripten_set_canvas_element_size(kCanvas, drawW_, drawH_);
+  char gpu[128] = "";
+  if (context_ > 0) JsRendererName(gpu, sizeof gpu);
+  const int msaa = SoftwareRaster(gpu) ? 0 : 4;
   if (context_ > 0) {
-    auto gl = std::make_unique<GlRenderer>(drawW_, drawH_, 4);
+    auto gl = std::make_unique<GlRenderer>(drawW_, drawH_, msaa);
     if (gl->ok()) {
       gl->SetBlitToWindow(true);
       gl_ = gl.get();
@@ -151,8 +171,8 @@ WebApp::WebApp() {
     renderer_ = std::make_unique<NullRenderer>(drawW_, drawH_);
     Log::Write("app: no WebGL 2 context (%d); running without drawing", context_);
   } else {
-    Log::Write("app: canvas %.0fx%.0f CSS px at pixel ratio %.3g, %dx%d pixels (WebGL 2)", cssW, cssH, pixelRatio_,
-               drawW_, drawH_);
+    Log::Write("app: canvas %.0fx%.0f CSS px at pixel ratio %.3g, %dx%d pixels (WebGL 2 on %s, %dx multisampling)",
+               cssW, cssH, pixelRatio_, drawW_, drawH_, gpu[0] ? gpu : "an unnamed GPU", msaa);
   }
 
   emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, OnTouch);
