@@ -1,7 +1,8 @@
 """The browser build in headless Chromium at a phone's viewport (412x915 CSS px, DPR 2.625, touch):
 the page reaches the main panel, a tap plays, a drag on the joystick walks the hero the way it points,
 the bot plays a level to its result, the profile survives a reload, a hidden page stops and saves,
-refused storage is played through, and a clean run logs no console error.
+refused storage is played through, a browser without WebGL 2 gets a plain message, and a clean run logs no
+console error.
 
     /usr/bin/python3 tests/web/browser_test.py BUILD_DIR [--screenshots DIR] [--only NAME]
 
@@ -218,8 +219,30 @@ def case_refused_storage(b, url, shots):
     page.close()
 
 
+NO_WEBGL2 = """(() => {
+  const get = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function(kind, ...rest) {
+    return kind === 'webgl2' ? null : get.call(this, kind, ...rest);
+  };
+})()"""
+
+
+def case_no_webgl2_says_so(b, url, shots):
+    page = b.new_page()
+    page.phone()
+    page.call("Page.addScriptToEvaluateOnNewDocument", source=NO_WEBGL2)
+    page.goto(url + "?nosw=1")
+    text = page.wait_for("window.gameStatus && window.gameStatus.failed", 30, "the page's message")
+    assert "WebGL 2" in text, text
+    assert page.eval("getComputedStyle(document.getElementById('message')).display") == "flex"
+    # The program is never loaded, so nothing else runs and nothing fails.
+    assert page.eval("typeof window.Module === 'undefined'"), "the game was loaded without WebGL 2"
+    assert not console_errors(page), console_errors(page)
+    page.close()
+
+
 CASES = [case_main_panel_tap_and_walk, case_bot_level_result_and_reload, case_hidden_page_stops_and_saves,
-         case_refused_storage]
+         case_refused_storage, case_no_webgl2_says_so]
 
 
 def main():
