@@ -34,7 +34,7 @@ FetchContent_GetProperties(bullet)
 if(NOT bullet_POPULATED)
   FetchContent_Populate(bullet)
 endif()
-# Only the three libraries the physics module wraps, through their unity files.
+# Only the three libraries the physics module wraps, each through its one-file "All" source.
 add_library(bullet STATIC
   ${bullet_SOURCE_DIR}/src/btLinearMathAll.cpp
   ${bullet_SOURCE_DIR}/src/btBulletCollisionAll.cpp
