@@ -63,15 +63,22 @@ if [ "$web_rc" -ne 0 ]; then
   exit 1
 fi
 
-phase "tests"
+# The browser test (headless Chromium) runs beside the native tests: the soak holds one core for most of
+# their run, and the browser test waits on the page's events, never on the clock, so a loaded machine only
+# makes it slower. Its log is shown at the end.
+phase "tests and browser tests"
+browser_log=build/web/browser-test.log
+set -m
+/usr/bin/python3 tests/web/browser_test.py build/web --screenshots build/web/screenshots >"$browser_log" 2>&1 &
+browser_pid=$!
+set +m
+trap 'kill -- -"$fuzz_pid" 2>/dev/null || true; kill -- -"$browser_pid" 2>/dev/null || true' EXIT
 tests_rc=0
 ctest --test-dir build/ci --output-on-failure -j "$jobs" --timeout 900 2>&1 | tee build/ci/ctest.log || tests_rc=$?
 
-# The browser test drives headless Chromium; it starts as the native tests end and runs beside the fuzzers.
-phase "browser tests (beside the fuzzers)"
-browser_log=build/web/browser-test.log
-/usr/bin/python3 tests/web/browser_test.py build/web --screenshots build/web/screenshots >"$browser_log" 2>&1 &
-browser_pid=$!
+phase "browser tests (waiting for them)"
+browser_rc=0
+wait "$browser_pid" || browser_rc=$?
 
 phase "fuzz build (waiting for it)"
 fuzz_build_rc=0
@@ -87,12 +94,8 @@ phase "fuzzers"
 fuzz_rc=0
 ctest --test-dir build/fuzz -L fuzz --output-on-failure -j "$jobs" || fuzz_rc=$?
 
-phase "browser tests (waiting for them)"
-browser_rc=0
-wait "$browser_pid" || browser_rc=$?
-cat "$browser_log"
-
 phase "done"
+cat "$browser_log"
 # The game's tests' summary closes the run (the fuzzers' came after it).
 grep -E "tests passed|tests failed" build/ci/ctest.log | tail -n 1 || true
 grep -E "^browser tests:" "$browser_log" | tail -n 1 || echo "browser tests: no summary (the test did not finish)"
