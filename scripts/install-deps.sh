@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev lld
   fonts-dejavu-core
+  emscripten node-acorn chromium python3-websocket
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -37,12 +37,48 @@ fuzz_pid=$!
 set +m
 trap 'kill -- -"$fuzz_pid" 2>/dev/null || true' EXIT
 
+# The browser build compiles beside the others at the lowest priority too (its own folder; its data is
+# baked by build/ci, so that step waits for the main build below). Its log is shown when it fails.
+web_log=build/web-build.log
+mkdir -p build
+cmake --preset web -DGAME_NATIVE_BUILD_DIR="$PWD/build/ci" >/dev/null
+set -m
+nice -n 19 cmake --build --preset web --target game -j "$jobs" >"$web_log" 2>&1 &
+web_pid=$!
+set +m
+trap 'kill -- -"$fuzz_pid" 2>/dev/null || true; kill -- -"$web_pid" 2>/dev/null || true' EXIT
+
 phase "build"
 cmake --build --preset ci -j "$jobs"
 
-phase "tests"
+phase "web build: data (the program waited for)"
+web_rc=0
+wait "$web_pid" || web_rc=$?
+if [ "$web_rc" -eq 0 ]; then
+  cmake --build --preset web -j "$jobs" >>"$web_log" 2>&1 || web_rc=$?
+fi
+if [ "$web_rc" -ne 0 ]; then
+  cat "$web_log"
+  echo "run-tests: the web build failed (exit $web_rc)"
+  exit 1
+fi
+
+# The browser test (headless Chromium) runs beside the native tests: the soak holds one core for most of
+# their run, and the browser test waits on the page's events, never on the clock, so a loaded machine only
+# makes it slower. Its log is shown at the end.
+phase "tests and browser tests"
+browser_log=build/web/browser-test.log
+set -m
+/usr/bin/python3 tests/web/browser_test.py build/web --screenshots build/web/screenshots >"$browser_log" 2>&1 &
+browser_pid=$!
+set +m
+trap 'kill -- -"$fuzz_pid" 2>/dev/null || true; kill -- -"$browser_pid" 2>/dev/null || true' EXIT
 tests_rc=0
 ctest --test-dir build/ci --output-on-failure -j "$jobs" --timeout 900 2>&1 | tee build/ci/ctest.log || tests_rc=$?
+
+phase "browser tests (waiting for them)"
+browser_rc=0
+wait "$browser_pid" || browser_rc=$?
 
 phase "fuzz build (waiting for it)"
 fuzz_build_rc=0
@@ -59,10 +95,12 @@ fuzz_rc=0
 ctest --test-dir build/fuzz -L fuzz --output-on-failure -j "$jobs" || fuzz_rc=$?
 
 phase "done"
+cat "$browser_log"
 # The game's tests' summary closes the run (the fuzzers' came after it).
 grep -E "tests passed|tests failed" build/ci/ctest.log | tail -n 1 || true
-if [ "$tests_rc" -ne 0 ] || [ "$fuzz_rc" -ne 0 ]; then
-  echo "run-tests: FAILED (tests exit $tests_rc, fuzzers exit $fuzz_rc)"
+grep -E "^browser tests:" "$browser_log" | tail -n 1 || echo "browser tests: no summary (the test did not finish)"
+if [ "$tests_rc" -ne 0 ] || [ "$fuzz_rc" -ne 0 ] || [ "$browser_rc" -ne 0 ]; then
+  echo "run-tests: FAILED (tests exit $tests_rc, fuzzers exit $fuzz_rc, browser tests exit $browser_rc)"
   exit 1
 fi
-echo "run-tests: every test and fuzzer passed in $((SECONDS - start)) s"
+echo "run-tests: every test, fuzzer and browser test passed in $((SECONDS - start)) s"

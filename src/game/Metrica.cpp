@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/core/FloatChars.h"
 #include "platform/device/Analytics.h"
 
 namespace {
@@ -33,7 +34,7 @@ std::string Metrica::Number(int v) { return Lower(std::to_string(v)); }
 std::string Metrica::FloatText(float v) {
   // Shortest text that reads back as the same float, as the default float form gives.
   char buf[32];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof(buf), v);
+  const auto [end, ec] = FloatChars::ToChars(buf, buf + sizeof(buf), v);
   return Lower(std::string(buf, ec == std::errc() ? end : buf));
 }
 

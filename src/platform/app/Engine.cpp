@@ -6,7 +6,12 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/device/Analytics.h"
 #include "platform/device/AppInfo.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/device/web/WebVibrator.h"
+#include "platform/prefs/web/WebPrefStore.h"
+#else
 #include "platform/device/DesktopVibrator.h"
+#endif
 #include "platform/device/LogFile.h"
 #include "platform/particles/ParticleSimulator.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -35,7 +40,12 @@ Engine InstallEngine(World& world, const EngineOptions& o) {
   if (o.logFile) owned->logFile = std::make_unique<LogFile>(AppInfo::DataPath("game.log"));
   owned->assets = std::make_unique<AssetDatabase>(o.assetsRoot);
   e.assets = owned->assets.get();
+#ifdef __EMSCRIPTEN__
+  // The browser's data folder is flushed to IndexedDB after every write.
+  if (o.filePrefs) owned->prefs = std::make_unique<WebPrefStore>(AppInfo::DataFolder());
+#else
   if (o.filePrefs) owned->prefs = std::make_unique<FilePrefStore>(AppInfo::DataFolder());
+#endif
   else owned->prefs = std::make_unique<MemoryPrefStore>();
   e.prefs = owned->prefs.get();
   owned->analytics = std::make_unique<Analytics>(Analytics::DefaultPath());
@@ -43,7 +53,11 @@ Engine InstallEngine(World& world, const EngineOptions& o) {
 
   // Input first, so a frame's Update sees this frame's pointer and keys.
   e.input = world.AddService(std::make_unique<UiInput>());
+#ifdef __EMSCRIPTEN__
+  auto* vib = world.AddService(std::make_unique<WebVibrator>());
+#else
   auto* vib = world.AddService(std::make_unique<DesktopVibrator>());
+#endif
   e.vibrator = vib;
   e.physics = world.AddService(std::make_unique<PhysicsWorld>());
   e.routines = world.AddService(std::make_unique<RoutineRunner>());

@@ -4,7 +4,11 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifdef __EMSCRIPTEN__
+#include "platform/audio/PcmWav.h"
+#else
 #include <sndfile.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +30,7 @@ std::vector<AudioClip*>& Buffered() {
   return v;
 }
 
+#ifndef __EMSCRIPTEN__
 struct MemoryFile {
   std::string_view bytes;
   sf_count_t pos = 0;
@@ -81,6 +86,7 @@ bool ReadOpened(SNDFILE* sf, const SF_INFO& info, std::vector<int16_t>& pcm, int
   channels = 1;
   return true;
 }
+#endif
 
 std::vector<int16_t> ToPcm16(const float* samples, size_t count) {
   std::vector<int16_t> pcm(count);
@@ -181,6 +187,12 @@ std::unique_ptr<AudioClip> AudioClip::FromFloats(std::string name, const float* 
 }
 
 std::unique_ptr<AudioClip> AudioClip::Decode(std::string name, std::string_view bytes, std::string& error) {
+#ifdef __EMSCRIPTEN__
+  // The browser build has no codec library: it reads the 16-bit PCM WAV the bakers write.
+  PcmWav::Contents wav;
+  if (!PcmWav::Parse(bytes, wav, error)) return nullptr;
+  return FromSamples(std::move(name), std::move(wav.samples), wav.channels, wav.sampleRate);
+#else
   MemoryFile file{bytes, 0};
   SF_VIRTUAL_IO io{VioLength, VioSeek, VioRead, VioWrite, VioTell};
   SF_INFO info{};
@@ -193,6 +205,7 @@ std::unique_ptr<AudioClip> AudioClip::Decode(std::string name, std::string_view 
   int channels = 0;
   if (!ReadOpened(sf, info, pcm, channels, error)) return nullptr;
   return FromSamples(std::move(name), std::move(pcm), channels, info.samplerate);
+#endif
 }
 
 AudioClip::~AudioClip() {
@@ -211,6 +224,17 @@ bool AudioClip::ReadAgain(std::vector<int16_t>& out, std::string& why) const {
       why = "it was made in memory and has nothing to read back from";
       return false;
     case Reread::SoundFile: {
+#ifdef __EMSCRIPTEN__
+      PcmWav::Contents wav;
+      std::string error;
+      if (!PcmWav::ReadFile(sourceFile_, wav, error)) {
+        why = sourceFile_ + " cannot be decoded (" + error + ")";
+        return false;
+      }
+      out = std::move(wav.samples);
+      channels = wav.channels;
+      rate = wav.sampleRate;
+#else
       SF_INFO info{};
       SNDFILE* sf = sf_open(sourceFile_.c_str(), SFM_READ, &info);
       if (!sf) {
@@ -223,6 +247,7 @@ bool AudioClip::ReadAgain(std::vector<int16_t>& out, std::string& why) const {
         return false;
       }
       rate = info.samplerate;
+#endif
       break;
     }
     case Reread::BakedPatch:

@@ -3,7 +3,10 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+// The OpenAL Soft extensions (the device clock) exist only where their header does: not in the browser.
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#endif
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
@@ -92,6 +95,9 @@ void AudioDevice::Shutdown() {
 
 double AudioDevice::mixedSeconds() const {
   if (!device_) return -1.0;
+#ifndef ALC_SOFT_device_clock
+  return -1.0;
+#else
   auto* dev = static_cast<ALCdevice*>(device_);
   if (!alcIsExtensionPresent(dev, "ALC_SOFT_device_clock")) return -1.0;
   auto getInteger64 = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(dev, "alcGetInteger64vSOFT"));
@@ -99,6 +105,7 @@ double AudioDevice::mixedSeconds() const {
   ALCint64SOFT ns = 0;
   getInteger64(dev, ALC_DEVICE_CLOCK_SOFT, 1, &ns);
   return static_cast<double>(ns) * 1e-9;
+#endif
 }
 
 void AudioDevice::SetMasterVolume(float volume) {

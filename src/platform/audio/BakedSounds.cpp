@@ -1,7 +1,11 @@
 // Baking patches to WAV and reading them back: libsndfile both ways, the patch digest in the comment.
 #include "platform/audio/BakedSounds.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/audio/PcmWav.h"
+#else
 #include <sndfile.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -75,6 +79,26 @@ bool ReadBaked(const std::string& wav, std::string_view digest, std::vector<int1
     why = "no baked WAV at " + wav;
     return false;
   }
+#ifdef __EMSCRIPTEN__
+  // The browser build reads the baker's files itself (it has no codec library).
+  PcmWav::Contents c;
+  std::string error;
+  if (!PcmWav::ReadFile(wav, c, error)) {
+    why = "the baked WAV " + wav + " cannot be read (" + error + ")";
+    return false;
+  }
+  if (c.comment != StampFor(digest)) {
+    why = "the baked WAV " + wav + " is older than the patch (it was baked from other text)";
+    return false;
+  }
+  if (c.channels != 1) {
+    why = "the baked WAV " + wav + " is not the baker's 16-bit mono PCM";
+    return false;
+  }
+  pcm = std::move(c.samples);
+  sampleRate = c.sampleRate;
+  return true;
+#else
   SF_INFO info{};
   SNDFILE* sf = sf_open(wav.c_str(), SFM_READ, &info);
   if (!sf) {
@@ -104,6 +128,7 @@ bool ReadBaked(const std::string& wav, std::string_view digest, std::vector<int1
   pcm = std::move(samples);
   sampleRate = info.samplerate;
   return true;
+#endif
 }
 
 std::unique_ptr<AudioClip> Load(const std::string& patchPath, std::string_view patchText, std::string& why) {

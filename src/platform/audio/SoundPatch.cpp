@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/FloatChars.h"
+
 namespace {
 constexpr float kTwoPi = 6.28318530717958647692f;
 
@@ -30,7 +32,7 @@ std::vector<std::string_view> Words(std::string_view line) {
 bool ParseFloat(std::string_view s, float& out) {
   if (s.empty()) return false;
   if (s.front() == '+') s.remove_prefix(1);
-  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  const auto [p, ec] = FloatChars::FromChars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
@@ -78,7 +80,7 @@ struct Parser {
   }
   static std::string Fmt(float v) {
     char b[32];
-    const auto [p, ec] = std::to_chars(b, b + sizeof b, v);
+    const auto [p, ec] = FloatChars::ToChars(b, b + sizeof b, v);
     return std::string(b, ec == std::errc() ? p : b);
   }
 

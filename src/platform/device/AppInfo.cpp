@@ -1,7 +1,9 @@
 // Version and data folder resolution.
 #include "platform/device/AppInfo.h"
 
+#ifndef __EMSCRIPTEN__
 #include <SDL.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,11 +18,16 @@ std::string& Folder() {
 
 std::string Resolve() {
   if (const char* env = std::getenv("GAME_DATA_DIR_ROOT"); env && *env) return env;
+#ifdef __EMSCRIPTEN__
+  // The page mounts an IndexedDB-backed folder here before the game starts.
+  return "/data";
+#else
   if (char* p = SDL_GetPrefPath("RoomRush", "RoomRush")) {
     std::string s = p;
     SDL_free(p);
     return s;
   }
+#endif
   return "userdata";
 }
 

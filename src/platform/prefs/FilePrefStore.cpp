@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifndef __EMSCRIPTEN__
 #include <SDL.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -107,6 +109,13 @@ ReadOutcome ReadValues(const std::string& path, MemoryPrefStore::Values& out, st
   return ReadOutcome::Ok;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page's IndexedDB-backed folder.
+std::string DefaultFolder() { return "/data"; }
+const char* NoFolderReason() { return "the page mounted no data folder"; }
+#else
+const char* NoFolderReason() { return SDL_GetError(); }
+
 std::string DefaultFolder() {
   char* p = SDL_GetPrefPath("RoomRush", "RoomRush");
   if (!p) return {};
@@ -114,6 +123,7 @@ std::string DefaultFolder() {
   SDL_free(p);
   return s;
 }
+#endif
 
 bool WriteAll(int fd, const std::string& text) {
   size_t done = 0;
@@ -136,7 +146,7 @@ FilePrefStore::FilePrefStore(std::string folder) : folder_(std::move(folder)) {
     folder_ = DefaultFolder();
     if (folder_.empty()) {
       Log::Write("PREFS: no per-user data folder (%s); preferences live in memory only this run; pass --data-dir DIR",
-                 SDL_GetError());
+                 NoFolderReason());
       writeFailing_ = true;
       return;
     }

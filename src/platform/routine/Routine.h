@@ -1,6 +1,6 @@
 // A coroutine the RoutineRunner drives on the main thread: `Routine Blink() { co_await Delay(250); ... }`.
 #pragma once
-#include <coroutine>
+#include "platform/routine/Coroutine.h"
 #include <cstddef>
 #include <exception>
 #include <utility>

@@ -1,6 +1,6 @@
 // Runs routines on the main thread: resumes each one whose wait is over on the routine pass of the frame.
 #pragma once
-#include <coroutine>
+#include "platform/routine/Coroutine.h"
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 // What a routine can wait for: game time in milliseconds, real seconds, or the next frame.
 #pragma once
-#include <coroutine>
+#include "platform/routine/Coroutine.h"
 
 // Every wait ends on a routine pass (after Update, see FrameLoop) of a later frame than the one it began
 // in, so a routine never resumes twice in one frame and Delay(0) means "next frame".

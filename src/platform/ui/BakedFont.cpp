@@ -8,8 +8,12 @@
 #include <filesystem>
 #include <fstream>
 
+// The browser build has no FreeType: it never digests a font file, it takes the digest the native baker
+// wrote beside the bake (see Font's web backend).
+#ifndef __EMSCRIPTEN__
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#endif
 
 namespace {
 // The build names its bake folder (one per build folder, so two builds never read each other's files).
@@ -127,6 +131,10 @@ const std::vector<uint32_t>& CodePoints() {
 }
 
 bool Digest(const std::string& fontPath, uint64_t& digest, std::string& why) {
+#ifdef __EMSCRIPTEN__
+  why = "the browser build reads the font's digest from its metrics file, not from " + fontPath;
+  return false;
+#else
   std::vector<uint8_t> bytes;
   if (!ReadFile(fontPath, bytes)) {
     why = "the font file " + fontPath + " cannot be read for its digest";
@@ -151,6 +159,7 @@ bool Digest(const std::string& fontPath, uint64_t& digest, std::string& why) {
     mix(v);
   digest = h;
   return true;
+#endif
 }
 
 bool Write(const std::string& path, const Contents& c, std::string& error) {
