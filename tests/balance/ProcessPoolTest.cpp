@@ -1,6 +1,8 @@
 // Child processes a bounded number at a time: exit codes, output files, time limits, skipped and stopped jobs.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +13,7 @@
 namespace {
 
 std::string Dir(const char* name) {
-  const std::string d = std::string(::testing::TempDir()) + "balance_pool_" + name;
+  const std::string d = std::string(::testing::TempDir()) + "balance_pool_" + std::to_string(getpid()) + "_" + name;
   std::filesystem::remove_all(d);
   std::filesystem::create_directories(d);
   return d;

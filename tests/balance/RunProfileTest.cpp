@@ -1,6 +1,8 @@
 // The crafted profile of a balance run, read back by the game's own reader and stored as the game keeps it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -39,7 +41,7 @@ TEST(RunProfile, EveryHeroIsCurrentNextAndOwnedAtTheAskedMission) {
 }
 
 TEST(RunProfile, StoredWhereTheGameLoadsItReplacingAnOldProfile) {
-  const std::string dir = std::string(::testing::TempDir()) + "balance_profile";
+  const std::string dir = std::string(::testing::TempDir()) + "balance_profile_" + std::to_string(getpid());
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   {
