@@ -241,8 +241,23 @@ def case_no_webgl2_says_so(b, url, shots):
     page.close()
 
 
+def case_network_state_follows_the_browser(b, url, shots):
+    page = open_game(b, url, "&seed=11")
+    connected = "Module.ccall('GameWebNetworkConnected', 'number', [], [])"
+    online = page.eval("navigator.onLine")
+    assert page.eval(connected) == (1 if online else 0), "the report's connection differs from navigator.onLine"
+    # The browser going offline (as a phone in a tunnel): the next report says so, with no reload.
+    page.eval("void Object.defineProperty(Navigator.prototype, 'onLine', { configurable: true, get: () => false })")
+    assert page.eval(connected) == 0, "offline, yet the report says connected"
+    page.eval("void Object.defineProperty(Navigator.prototype, 'onLine', { configurable: true, get: () => true })")
+    assert page.eval(connected) == 1, "back online, yet the report says offline"
+    errs = console_errors(page)
+    assert not errs, "console errors: %s" % errs
+    page.close()
+
+
 CASES = [case_main_panel_tap_and_walk, case_bot_level_result_and_reload, case_hidden_page_stops_and_saves,
-         case_refused_storage, case_no_webgl2_says_so]
+         case_refused_storage, case_no_webgl2_says_so, case_network_state_follows_the_browser]
 
 
 def main():

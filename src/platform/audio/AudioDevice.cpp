@@ -116,6 +116,7 @@ void AudioDevice::SetMasterVolume(float volume) {
 void AudioDevice::SetPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
+#ifdef ALC_SOFT_pause_device
   auto* dev = static_cast<ALCdevice*>(device_);
   if (!dev || !alcIsExtensionPresent(dev, "ALC_SOFT_pause_device")) return;
   if (paused) {
@@ -123,6 +124,8 @@ void AudioDevice::SetPaused(bool paused) {
   } else if (auto resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(dev, "alcDeviceResumeSOFT"))) {
     resume(dev);
   }
+#endif
+  // Without the extension (the browser's OpenAL) the page suspends its audio context itself while hidden.
 }
 
 void AudioDevice::OnLateFrame() {
