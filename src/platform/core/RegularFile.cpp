@@ -97,13 +97,19 @@ int CreateFresh(const std::string& path, int extraFlags) {
   return fd;
 }
 
-int OpenForAppend(const std::string& path) {
+int OpenForAppend(const std::string& path, std::string& error) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    struct stat st {};
+    if (errno == ELOOP && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) error = "is a symbolic link, not written through";
+    else if (errno == ENXIO) error = "is a FIFO, not a regular file";  // no reader: the non-blocking open refuses
+    else error = std::string("cannot be opened: ") + std::strerror(errno);
+    return -1;
+  }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = std::string("is ") + KindOf(st.st_mode) + ", not a regular file";
     ::close(fd);
-    errno = EINVAL;
     return -1;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

@@ -24,9 +24,10 @@ bool Exists(const std::string& path);
 // written through; a folder there makes the call fail. Returns the descriptor or -1 with errno set.
 int CreateFresh(const std::string& path, int extraFlags = 0);
 
-// Opens path for appending, creating it when missing, never through a symbolic link and only when it
-// is a regular file. Returns the descriptor or -1 with errno set (ELOOP for a link, EINVAL otherwise).
-int OpenForAppend(const std::string& path);
+// Opens path for appending (mode 0600 when created), never through a symbolic link and only when it
+// is a regular file. Returns the descriptor or -1 with `error` saying why ("is a symbolic link, not
+// written through", "is a FIFO, not a regular file", "Permission denied").
+int OpenForAppend(const std::string& path, std::string& error);
 
 // Writes all of text, retrying short writes; false with errno set.
 bool WriteAll(int fd, const std::string& text);

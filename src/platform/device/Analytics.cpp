@@ -1,6 +1,8 @@
 // Buffering events and appending them as JSON lines.
 #include "platform/device/Analytics.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/Time.h"
 
 namespace {
@@ -48,11 +51,13 @@ std::string Analytics::ToJsonLine(const AnalyticsEvent& e) {
 
 bool Analytics::SendEventsBuffer() {
   if (buffer_.empty()) return true;
-  std::FILE* f = std::fopen(path_.c_str(), "a");
-  if (!f) {
+  // Appended only to a regular file reached without a link: a planted link or FIFO is refused.
+  std::string why;
+  const int fd = RegularFile::OpenForAppend(path_, why);
+  if (fd < 0) {
     if (!failing_)
-      Log::Write("ANALYTICS: cannot append to %s (%s); %zu event(s) kept for the next send", path_.c_str(),
-                 std::strerror(errno), buffer_.size());
+      Log::Write("ANALYTICS: cannot append to %s (it %s); %zu event(s) kept for the next send", path_.c_str(),
+                 why.c_str(), buffer_.size());
     failing_ = true;
     return false;
   }
@@ -61,8 +66,8 @@ bool Analytics::SendEventsBuffer() {
     text += ToJsonLine(e);
     text += '\n';
   }
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const bool closed = std::fclose(f) == 0;
+  const bool ok = RegularFile::WriteAll(fd, text);
+  const bool closed = ::close(fd) == 0;
   if (!ok || !closed) {
     if (!failing_) Log::Write("ANALYTICS: writing %s failed (%s); events kept for the next send", path_.c_str(), std::strerror(errno));
     failing_ = true;
