@@ -207,9 +207,11 @@ bool InputTape::Load(const std::string& path) {
     } else if (tag == "f") {
       if (!sawSeed) return fail("a frame before the seed");
       if (frames_.size() >= kMaxFrames) return fail("more than " + std::to_string(kMaxFrames) + " frames");
+      // Judged as the float the frame steps with: a tiny time rounds to 0, one just under 1 to 1.
       double d = 0;
-      if (!ParseDouble(rest, d) || !(d > 0.0 && d < 1.0)) return fail("frame time out of range (0 to 1 s)");
-      EndFrame(static_cast<float>(d));
+      const float dt = ParseDouble(rest, d) ? static_cast<float>(d) : 0.f;
+      if (!(dt > 0.f && dt < 1.f)) return fail("frame time out of range (0 to 1 s)");
+      EndFrame(dt);
       // Events listed after this line belong to the next frame; move them under this one instead.
       frames_.back().firstEvent = static_cast<uint32_t>(events_.size());
       frames_.back().eventCount = 0;

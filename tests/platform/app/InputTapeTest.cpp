@@ -146,6 +146,8 @@ TEST(InputTape, RefusesEveryMalformedTapeNamingTheLine) {
       {"a frame without a time", head + "f\n", 3, "frame time"},
       {"a frame time that is not a number", head + "f nan\n", 3, "frame time"},
       {"a frame time with more after it", head + "f 0x1p-6x\n", 3, "frame time"},
+      {"a frame time that rounds to 0 as a float", head + "f 0x1p-660\n", 3, "frame time"},
+      {"a frame time that rounds to 1 as a float", head + "f 0x1.fffffffffp-1\n", 3, "frame time"},
       {"an event of only e", head + "f 0x1p-6\ne\n", 4, "bad event"},
       {"an event at a coordinate that is not a number", head + "f 0x1p-6\ne 0 0 nan 0 - 0 0\n", 4, "bad event"},
       {"an event with a field more", head + "f 0x1p-6\ne 0 0 0 0 - 0 0 1\n", 4, "bad event"},
