@@ -76,7 +76,7 @@ ReadOutcome ReadText(const std::string& path, std::string& text, std::string& wh
   bool notFound = false;
   if (!RegularFile::ReadAll(path, FilePrefStore::kMaxFileBytes, text, why, &notFound)) {
     if (notFound) why = "missing";
-    else if (why.find("-byte limit") != std::string::npos) why = "oversized (" + why + ", more than 1 MiB)";
+    else if (why.rfind("is ", 0) == 0 && why.find("-byte limit") != std::string::npos) why = "oversized (" + why.substr(3) + ")";
     return notFound ? ReadOutcome::Missing : ReadOutcome::Bad;
   }
   if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
