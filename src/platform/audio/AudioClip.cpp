@@ -216,7 +216,7 @@ bool AudioClip::ReadAgain(std::vector<int16_t>& out, std::string& why) const {
       std::string opened;
       const int fd = RegularFile::OpenForReading(sourceFile_, opened);
       if (fd < 0) {
-        why = sourceFile_ + " " + opened;
+        why = sourceFile_ + " cannot be read (it " + opened + ")";
         return false;
       }
       SNDFILE* sf = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);  // closes fd, also when it fails

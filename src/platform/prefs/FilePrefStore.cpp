@@ -266,8 +266,10 @@ FilePrefStore::FilePrefStore(std::string folder) : folder_(std::move(folder)) {
     line += "; using the backup " + backup_;
     loadedFrom_ = Source::Backup;
   } else {
-    line += bak.outcome == ReadOutcome::Missing ? "; its backup is missing"
-                                                : "; its backup refused too (" + bak.why + "); " + MoveAside(backup_);
+    line += bak.outcome == ReadOutcome::Missing
+                ? "; its backup is missing"
+                : "; its backup refused" + std::string(main.outcome == ReadOutcome::Bad ? " too" : "") + " (" + bak.why +
+                      "); " + MoveAside(backup_);
     loadedFrom_ = Source::Empty;
   }
   // The backup is older than the file: what the file still holds whole is laid over it.

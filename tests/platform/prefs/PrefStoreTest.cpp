@@ -231,16 +231,16 @@ TEST(FilePrefStore, AWriteThatCannotHappenKeepsTheOldFile) {
   TempFolder dir;
   dir.Write("prefs.json", kGood);
   dir.Write("prefs.json.bak", kGoodBackup);
-  // No descriptor left for the temporary file stops even a privileged writer.
-  const int rc = InChild([&] {
-    return CheckFailedWrites(dir.dir(), 10, [] {
-      const int lowestFree = ::dup(0);
-      ::close(lowestFree);
-      rlimit lim{static_cast<rlim_t>(lowestFree), static_cast<rlim_t>(lowestFree)};
-      ::setrlimit(RLIMIT_NOFILE, &lim);
-    });
-  });
-  EXPECT_EQ(rc, 0);
+  // The folder taken away under the store, a file in its place, stops even a privileged writer; the
+  // old files wait in the folder moved aside.
+  const std::string away = dir.dir() + ".away";
+  EXPECT_EQ(CheckFailedWrites(dir.dir(), 10, [&] {
+              ASSERT_EQ(::rename(dir.dir().c_str(), away.c_str()), 0);
+              std::ofstream(dir.dir()) << "not a folder";
+            }),
+            0);
+  ASSERT_EQ(::unlink(dir.dir().c_str()), 0);
+  ASSERT_EQ(::rename(away.c_str(), dir.dir().c_str()), 0);
   EXPECT_EQ(dir.Read("prefs.json"), kGood);
   EXPECT_EQ(dir.Read("prefs.json.bak"), kGoodBackup);
   EXPECT_TRUE(dir.Names("prefs.json.tmp").empty());
