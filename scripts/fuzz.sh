@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Fuzzes one reader for a while: scripts/fuzz.sh profile|assets [MINUTES=10] [BUILD_DIR=build/fuzz] [libFuzzer flags...]
+# Fuzzes one reader for a while: scripts/fuzz.sh profile|assets|tape [MINUTES=10] [BUILD_DIR=build/fuzz] [libFuzzer flags...]
 # Builds the clang fuzz targets when needed, fuzzes from the seed corpus and the regression inputs, keeps
 # the inputs it finds in BUILD_DIR/fuzz-work/NAME and any crashing input beside them (crash-*, timeout-*,
 # leak-*), and prints libFuzzer's final figures. A crashing input belongs in tests/fuzz/regressions/NAME
 # together with its fix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-name="${1:?usage: scripts/fuzz.sh profile|assets [MINUTES] [BUILD_DIR] [libFuzzer flags...]}"
+name="${1:?usage: scripts/fuzz.sh profile|assets|tape [MINUTES] [BUILD_DIR] [libFuzzer flags...]}"
 minutes="${2:-10}"
 dir="${3:-build/fuzz}"
 shift $(( $# < 3 ? $# : 3 ))

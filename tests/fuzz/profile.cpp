@@ -2,7 +2,8 @@
 //
 // Every input is read twice through the real store: once as the profile text held under the save key
 // (what PlayerStorage sees from any store), once as the whole preference file on disk (the file store's
-// own reader, then the profile reader on whatever it kept). Both must end in the same kind of profile.
+// own reader, then the profile reader on whatever it kept). Both must end in the same kind of profile,
+// and a store file that is refused must still be in the folder, byte for byte, after the save.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -79,6 +80,17 @@ void LoadOnce(PrefStore& store, std::string_view input) {
              "the saved profile is not the loaded one");
 }
 
+bool SomeFileHolds(const std::string& dir, std::string_view bytes) {
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    if (!e.is_regular_file() || e.file_size() != bytes.size()) continue;
+    std::ifstream f(e.path(), std::ios::binary);
+    std::string text(bytes.size(), '\0');
+    f.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (text == bytes) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -101,14 +113,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The bytes as the preference file itself (no backup: the reader must stand on its own).
   {
     const std::string& dir = FuzzScratchFolder("fuzz-profile");
+    bool refused = false;
     std::filesystem::remove(dir + "/prefs.json.bak");
     {
       std::ofstream f(dir + "/prefs.json", std::ios::binary | std::ios::trunc);
       f.write(input.data(), static_cast<std::streamsize>(input.size()));
     }
-    FilePrefStore store(dir);
-    FUZZ_CHECK(store.loadedFrom() != FilePrefStore::Source::Backup, "read a backup that does not exist");
-    LoadOnce(store, input);
+    {
+      FilePrefStore store(dir);
+      FUZZ_CHECK(store.loadedFrom() != FilePrefStore::Source::Backup, "read a backup that does not exist");
+      refused = store.loadedFrom() != FilePrefStore::Source::File;
+      LoadOnce(store, input);
+    }
+    // A refused file is never lost: after the store opened and saved, its bytes are still in some
+    // file of the folder. (A file read whole is kept as values, and its bytes as the backup only
+    // until the second write.)
+    if (refused) {
+      FUZZ_CHECK(SomeFileHolds(dir, input), "the refused store file is in no file of the folder");
+      size_t kept = 0;
+      for (const auto& e : std::filesystem::directory_iterator(dir))
+        kept += e.path().filename().string().rfind("prefs.json.refused-", 0) == 0;
+      FUZZ_CHECK(kept <= FilePrefStore::kKeptRefused, "%zu refused files kept", kept);
+    }
   }
   return 0;
 }

@@ -2,10 +2,15 @@
 // names the damaged file and the field (or the place) that is wrong, and the load that hit it fails.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -218,4 +223,44 @@ TEST_F(CorruptAssets, ControlCharactersInQuotedNamesStayOnOneLine) {
   }
   EXPECT_TRUE(body);
   EXPECT_TRUE(path);
+}
+
+// Something other than a file in a data file's place (a FIFO that would block the read forever, a
+// device that streams without end, a folder) is refused at once, naming the file and what it is. Run in
+// a child with an alarm, so a reader that waits fails the check instead of hanging the suite.
+TEST_F(CorruptAssets, AFifoOrDeviceInPlaceOfAFileIsRefusedWithoutWaiting) {
+  struct Planted {
+    const char* what;
+    std::function<int(const std::string&)> make;
+    const char* said;
+  };
+  const Planted planted[] = {
+      {"a FIFO", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600); }, "is a FIFO, not a regular file"},
+      {"a device", [](const std::string& p) { return ::symlink("/dev/zero", p.c_str()); },
+       "is a character device, not a regular file"},
+      {"a folder", [](const std::string& p) { return ::mkdir(p.c_str(), 0700); }, "is a folder, not a regular file"},
+  };
+  for (const Planted& p : planted) {
+    SCOPED_TRACE(p.what);
+    GameData data;
+    const std::string file = data.root() + "/data/enemy/Idle.json";
+    ASSERT_EQ(std::remove(file.c_str()), 0);
+    ASSERT_EQ(p.make(file), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::alarm(20);
+      AssetDatabase db(data.root());
+      db.LoadPrefab("prefabs/Enemy.json");
+      bool named = false;
+      for (const std::string& line : db.result().errors)
+        named |= line.rfind("ASSETS: data/enemy/Idle.json: ", 0) == 0 && line.find(p.said) != std::string::npos;
+      if (!named)
+        for (const std::string& line : db.result().errors) std::fprintf(stderr, "  child: %s\n", line.c_str());
+      ::_exit(db.result().ok() ? 1 : named ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status)) << "the load waited on it (ended by signal " << WTERMSIG(status) << ")";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: accepted, 2: the error does not name the file and what it is";
+  }
 }

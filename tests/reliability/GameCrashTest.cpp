@@ -275,7 +275,7 @@ void RunChain(int chain, int kills, const std::string& root, ChainStats& st) {
       for (ssize_t n; (n = ::read(watch, buf, sizeof buf)) > 0;) {
         for (ssize_t at = 0; at < n;) {
           const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
-          if ((e->mask & IN_CREATE) && e->len && std::strcmp(e->name, "prefs.json.tmp") == 0) return true;
+          if ((e->mask & IN_CREATE) && e->len && std::strncmp(e->name, "prefs.json.tmp.", 15) == 0) return true;
           at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
         }
       }

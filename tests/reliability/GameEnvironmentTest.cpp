@@ -170,7 +170,8 @@ TEST_F(GameEnvironment, UnwritableDataFolderIsLoggedAndTheOldFilesStay) {
     EXPECT_EQ(lines, 1u) << r.printed;
     EXPECT_EQ(ReadBytes(dir + "/prefs.json"), file);
     EXPECT_EQ(ReadBytes(dir + "/prefs.json.bak"), backup);
-    EXPECT_FALSE(std::filesystem::exists(dir + "/prefs.json.tmp"));
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      EXPECT_NE(e.path().filename().string().rfind("prefs.json.tmp", 0), 0u) << e.path();
   }
 }
 

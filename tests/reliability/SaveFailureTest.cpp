@@ -1,7 +1,7 @@
 // A data folder that cannot take a save: the profile save is logged once, the game's profile stays in
 // memory and keeps going, the files already on disk keep every byte, and the next save that can be
 // written is. Read-only folders are made so for an unprivileged child process (root writes anywhere); a
-// full disk is a child process that may not grow a file past 64 bytes, or a temporary file on /dev/full.
+// full disk is a process that may not grow a file past 64 bytes.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -10,8 +10,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -203,14 +205,22 @@ TEST(SaveFailure, DiskFullForOneSaveKeepsTheLastSaveThatLanded) {
     storage.SavePlayer();
     const std::string landed = ReadBytes(dir + "/prefs.json");
     const std::string landedBackup = ReadBytes(dir + "/prefs.json.bak");
-    // The next temporary file is written to a device that is always full.
-    ASSERT_EQ(::symlink("/dev/full", (dir + "/prefs.json.tmp").c_str()), 0);
+    // The next save meets a file-size limit part-way, as it would a full disk (a planted link to a
+    // full device is never followed). Only the soft limit is lowered, so it can be lifted again.
+    const auto oldXfsz = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const rlimit tight{64, old.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
     storage.ConcretePlayer().ChangeCoins(1);
     storage.SavePlayer();
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+    std::signal(SIGXFSZ, oldXfsz);
     EXPECT_TRUE(store.writeFailing());
     EXPECT_EQ(ReadBytes(dir + "/prefs.json"), landed);
     EXPECT_EQ(ReadBytes(dir + "/prefs.json.bak"), landedBackup);
-    EXPECT_FALSE(std::filesystem::is_symlink(dir + "/prefs.json.tmp")) << "the failed temporary file is left";
+    for (const std::string& name : FolderListing(dir))
+      EXPECT_NE(name.rfind("prefs.json.tmp", 0), 0u) << "the failed temporary file is left: " << name;
     storage.ConcretePlayer().ChangeCoins(1);
     storage.SavePlayer();
     EXPECT_FALSE(store.writeFailing());
@@ -219,9 +229,9 @@ TEST(SaveFailure, DiskFullForOneSaveKeepsTheLastSaveThatLanded) {
   Log::RemoveSink(sink);
   Log::SetQuiet(false);
   ASSERT_EQ(CountLines(log, "PREFS: cannot save preferences in "), 1);
-  bool saysNoSpace = false;
-  for (const auto& l : log) saysNoSpace |= l.find("No space left on device") != std::string::npos;
-  EXPECT_TRUE(saysNoSpace) << "the log line gives the reason";
+  bool saysWhy = false;
+  for (const auto& l : log) saysWhy |= l.find(std::strerror(EFBIG)) != std::string::npos;
+  EXPECT_TRUE(saysWhy) << "the log line gives the reason";
   FilePrefStore reread(dir);
   EXPECT_EQ(reread.loadedFrom(), FilePrefStore::Source::File);
   EXPECT_EQ(PlayerJson::Read(reread.GetString("_playerSave")).player.PlayerCoins(), 153);

@@ -2,11 +2,13 @@
 // same steps and the same events the simulation reaches the same state (the profile, bit for bit).
 //
 // File format (text, one item a line):
-//   tape 1
+//   tape 2
 //   seed <u64>
 //   p <json key> <json value>     a stored preference as the run began (the replay starts from it)
 //   f <dt>                         a frame; the events below it are fed before that frame steps
-//   e <type> <pointerId> <x> <y> <name or -> <value>
+//   e <type> <pointerId> <x> <y> <name or -> <value> <axis>
+//   sum <16 hex digits>            FNV-1a 64 of every byte before this line; the last line
+// Version 1 tapes (from before the checksum) are read too, unchecked, with one log line.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -18,6 +20,13 @@ class UiInput;
 
 class InputTape {
  public:
+  // Bounds on what Load takes, far above any recorded run (two hours at 60 frames a second), so a
+  // damaged or hostile tape cannot keep the game replaying or allocating for long.
+  static constexpr size_t kMaxBytes = size_t(128) << 20;
+  static constexpr size_t kMaxFrames = 432000;
+  static constexpr size_t kMaxEvents = 2000000;
+  static constexpr size_t kMaxPrefs = 64;
+
   struct Frame {
     float dt = 0.f;
     uint32_t firstEvent = 0;
@@ -30,7 +39,8 @@ class InputTape {
   void EndFrame(float dt);
   bool Save(const std::string& path) const;
 
-  // Playing back. Load returns false (with one log line) for a missing or malformed file.
+  // Playing back. Load returns false (with one log line "TAPE: <file> line N: why") for a missing,
+  // malformed, damaged or oversized file, and keeps nothing of it.
   bool Load(const std::string& path);
   bool AtEnd() const { return cursor_ >= frames_.size(); }
   // Feeds the next frame's events to input and returns its dt.
@@ -43,6 +53,7 @@ class InputTape {
   uint64_t seed() const { return seed_; }
   size_t frameCount() const { return frames_.size(); }
   size_t eventCount() const { return events_.size(); }
+  const std::vector<InputEvent>& events() const { return events_; }
 
  private:
   uint64_t seed_ = 0;

@@ -1,12 +1,7 @@
 // Bounded JSON input.
 #include "platform/assets/JsonInput.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include "platform/core/RegularFile.h"
 
 #include "platform/assets/JsonErrorPlace.h"
 
@@ -20,47 +15,7 @@ std::string Place(std::string_view text) {
 }  // namespace
 
 bool ReadFile(const std::string& fullPath, size_t maxBytes, std::string& out, std::string& error, bool* notFound) {
-  if (notFound) *notFound = false;
-  out.clear();
-  const int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) {
-      if (notFound) *notFound = true;
-      error = "not found";
-    } else {
-      error = std::string("cannot be opened: ") + std::strerror(errno);
-    }
-    return false;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    error = "is not a regular file";
-    return false;
-  }
-  if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-    ::close(fd);
-    error = "is " + std::to_string(st.st_size) + " bytes, more than the " + std::to_string(maxBytes) + "-byte limit";
-    return false;
-  }
-  out.resize(static_cast<size_t>(st.st_size));
-  size_t got = 0;
-  // The file may change under us; never read past the size we checked, and take a shorter read as final.
-  while (got < out.size()) {
-    const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = std::string("cannot be read: ") + std::strerror(errno);
-      ::close(fd);
-      out.clear();
-      return false;
-    }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  out.resize(got);
-  ::close(fd);
-  return true;
+  return RegularFile::ReadAll(fullPath, maxBytes, out, error, notFound);
 }
 
 int NestingDepth(std::string_view text) {

@@ -14,8 +14,9 @@ struct JsonLimits {
 };
 
 namespace JsonInput {
-// Reads a whole regular file of at most maxBytes. On failure returns false and says why in `error`
-// ("not found", "is a folder", "is 5000000 bytes, more than the 4194304-byte limit", ...).
+// Reads a whole regular file of at most maxBytes, never blocking on a FIFO or device in its place. On
+// failure returns false and says why in `error` ("not found", "is a FIFO, not a regular file", "is
+// 5000000 bytes, more than the 4194304-byte limit", ...).
 bool ReadFile(const std::string& fullPath, size_t maxBytes, std::string& out, std::string& error, bool* notFound = nullptr);
 
 // Deepest nesting of arrays and objects in the text, counted without building anything; strings are

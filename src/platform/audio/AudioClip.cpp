@@ -23,6 +23,7 @@
 #include "platform/audio/SoundPatch.h"
 #include "platform/core/Assert.h"
 #include "platform/core/Log.h"
+#include "platform/core/RegularFile.h"
 
 namespace {
 std::vector<AudioClip*>& Buffered() {
@@ -236,7 +237,13 @@ bool AudioClip::ReadAgain(std::vector<int16_t>& out, std::string& why) const {
       rate = wav.sampleRate;
 #else
       SF_INFO info{};
-      SNDFILE* sf = sf_open(sourceFile_.c_str(), SFM_READ, &info);
+      std::string opened;
+      const int fd = RegularFile::OpenForReading(sourceFile_, opened);
+      if (fd < 0) {
+        why = sourceFile_ + " cannot be read (it " + opened + ")";
+        return false;
+      }
+      SNDFILE* sf = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);  // closes fd, also when it fails
       if (!sf) {
         why = sourceFile_ + " cannot be read (" + sf_strerror(nullptr) + ")";
         return false;

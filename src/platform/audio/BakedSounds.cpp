@@ -13,6 +13,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/SoundPatch.h"
 #include "platform/audio/WavFile.h"
+#include "platform/core/RegularFile.h"
 
 namespace {
 // The build names its bake folder (one per build folder, so two builds never read each other's files).
@@ -74,9 +75,12 @@ bool Bake(std::string_view patchText, const std::string& wavPath, std::vector<st
 
 bool ReadBaked(const std::string& wav, std::string_view digest, std::vector<int16_t>& pcm, int& sampleRate,
                std::string& why) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(wav, ec)) {
-    why = "no baked WAV at " + wav;
+  // Opened through the regular-file reader, so a FIFO in the bake's place is refused, not waited on.
+  std::string error;
+  bool notFound = false;
+  const int fd = RegularFile::OpenForReading(wav, error, &notFound);
+  if (fd < 0) {
+    why = notFound ? "no baked WAV at " + wav : "the baked WAV " + wav + " " + error;
     return false;
   }
 #ifdef __EMSCRIPTEN__
@@ -100,7 +104,7 @@ bool ReadBaked(const std::string& wav, std::string_view digest, std::vector<int1
   return true;
 #else
   SF_INFO info{};
-  SNDFILE* sf = sf_open(wav.c_str(), SFM_READ, &info);
+  SNDFILE* sf = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);  // closes fd, also when it fails
   if (!sf) {
     why = "the baked WAV " + wav + " cannot be read (" + sf_strerror(nullptr) + ")";
     return false;

@@ -1,6 +1,8 @@
 // Buffering events and appending them as JSON lines.
 #include "platform/device/Analytics.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/Time.h"
 #include "platform/device/AppInfo.h"
 
@@ -15,20 +18,20 @@ namespace {
 Analytics* current = nullptr;
 
 // Appends the events as JSON lines; on failure says what failed (errno's text) in *why.
-bool AppendLines(const std::string& path, const std::vector<AnalyticsEvent>& events, const char** why) {
-  std::FILE* f = std::fopen(path.c_str(), "a");
-  if (!f) {
-    *why = std::strerror(errno);
-    return false;
-  }
+// Appended only to a regular file reached without a link: a planted link or FIFO is refused. `why` says
+// what went wrong, as a phrase that follows "it" ("is a FIFO, not a regular file", "failed: ...").
+bool AppendLines(const std::string& path, const std::vector<AnalyticsEvent>& events, std::string& why) {
+  const int fd = RegularFile::OpenForAppend(path, why);
+  if (fd < 0) return false;
   std::string text;
   for (const AnalyticsEvent& e : events) {
     text += Analytics::ToJsonLine(e);
     text += '\n';
   }
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!ok || !closed) *why = std::strerror(errno);
+  const bool ok = RegularFile::WriteAll(fd, text);
+  const int writeErrno = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!ok || !closed) why = std::string("could not be written (") + std::strerror(ok ? errno : writeErrno) + ")";
   return ok && closed;
 }
 
@@ -62,10 +65,11 @@ void Analytics::TrackPurchase(AnalyticsParams params) { Add("attribution", kPurc
 bool Analytics::TrackPurchaseNow(const std::string& filePath, AnalyticsParams params) {
   const std::vector<AnalyticsEvent> one{
       {"attribution", kPurchaseEvent, std::move(params), Time::realtimeSinceStartup}};
-  const char* why = "";
-  if (AppendLines(filePath, one, &why)) return true;
-  Log::Write("ANALYTICS: cannot append the purchase attribution to %s (%s); check that the data folder is writable",
-             filePath.c_str(), why);
+  std::string why;
+  if (AppendLines(filePath, one, why)) return true;
+  Log::Write("ANALYTICS: cannot append the purchase attribution to %s (it %s); check that the data folder is "
+             "writable and holds no link or FIFO of that name",
+             filePath.c_str(), why.c_str());
   return false;
 }
 
@@ -87,11 +91,12 @@ std::string Analytics::ToJsonLine(const AnalyticsEvent& e) {
 
 bool Analytics::SendEventsBuffer() {
   if (buffer_.empty()) return true;
-  const char* why = "";
-  if (!AppendLines(path_, buffer_, &why)) {
+  // Appended only to a regular file reached without a link: a planted link or FIFO is refused.
+  std::string why;
+  if (!AppendLines(path_, buffer_, why)) {
     if (!failing_)
-      Log::Write("ANALYTICS: cannot append to %s (%s); %zu event(s) kept for the next send", path_.c_str(), why,
-                 buffer_.size());
+      Log::Write("ANALYTICS: cannot append to %s (it %s); %zu event(s) kept for the next send", path_.c_str(),
+                 why.c_str(), buffer_.size());
     failing_ = true;
     return false;
   }

@@ -15,6 +15,8 @@
 #include FT_FREETYPE_H
 #endif
 
+#include "platform/core/RegularFile.h"
+
 namespace {
 // The build names its bake folder (one per build folder, so two builds never read each other's files).
 #ifdef GAME_BAKED_FONTS_DIR
@@ -64,14 +66,12 @@ struct Cursor {
 };
 
 // The whole file in one read (a font is most of a megabyte; a bake a few hundred kilobytes).
+// Through the regular-file reader: a FIFO or device in the file's place is refused, never waited on.
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream f(path, std::ios::binary | std::ios::ate);
-  if (!f) return false;
-  const std::streamoff size = f.tellg();
-  if (size < 0) return false;
-  bytes.resize(static_cast<size_t>(size));
-  f.seekg(0);
-  return size == 0 || static_cast<bool>(f.read(reinterpret_cast<char*>(bytes.data()), size));
+  std::string text, why;
+  if (!RegularFile::ReadAll(path, size_t(64) << 20, text, why)) return false;
+  bytes.assign(text.begin(), text.end());
+  return true;
 }
 
 bool Finite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }

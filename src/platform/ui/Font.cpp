@@ -11,9 +11,12 @@
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/Log.h"
+#include "platform/core/RegularFile.h"
 #include "platform/ui/BakedFont.h"
 
 namespace {
+// Far above any UI font (the default face is under a megabyte).
+constexpr size_t kMaxFontBytes = size_t(64) << 20;
 FT_Library Library() {
   static FT_Library lib = [] {
     FT_Library l = nullptr;
@@ -86,7 +89,16 @@ bool Font::Load(const std::string& path) {
   atlas_.pixels.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
   FT_Library lib = Library();
   FT_Face face = nullptr;
-  if (!lib || FT_New_Face(lib, path.c_str(), 0, &face) != 0) {
+  // Read through the regular-file reader, so a FIFO or device in the font's place is refused, not waited on.
+  std::string why;
+  if (!RegularFile::ReadAll(path, kMaxFontBytes, fontBytes_, why)) {
+    Log::Write("UI: could not load font '%s' (it %s); labels using it draw nothing; copy the font there or set "
+               "another path",
+               path.c_str(), why.c_str());
+    return false;
+  }
+  if (!lib || FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(fontBytes_.data()),
+                                 static_cast<FT_Long>(fontBytes_.size()), 0, &face) != 0) {
     Log::Write("UI: could not load font '%s'; labels using it draw nothing; copy the font there or set another path",
                path.c_str());
     return false;

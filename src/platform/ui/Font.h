@@ -63,7 +63,8 @@ class Font {
   void LoadBake();
 
   std::string path_;
-  void* face_ = nullptr;  // FT_Face, kept out of the header
+  std::string fontBytes_;  // the face reads from these while it lives
+  void* face_ = nullptr;   // FT_Face, kept out of the header
   bool hasKerning_ = false;
   float ascender_ = 0.f, descender_ = 0.f, lineHeight_ = 0.f;
   UiTexture atlas_;

@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/Log.h"
+#include "platform/core/RegularFile.h"
 
 namespace {
 std::map<std::string, std::unique_ptr<Sprite>>& Cache() {
@@ -22,10 +22,11 @@ std::map<std::string, std::shared_ptr<UiTexture>>& Textures() {
 }
 
 std::string Resolve(const std::string& path) {
-  if (std::ifstream(path).good()) return path;
+  // Looked up without opening: opening a FIFO planted there would wait for a writer.
+  if (RegularFile::Exists(path)) return path;
 #ifdef GAME_SOURCE_DIR
   std::string p = std::string(GAME_SOURCE_DIR) + "/assets/" + path;
-  if (std::ifstream(p).good()) return p;
+  if (RegularFile::Exists(p)) return p;
 #endif
   return path;
 }
@@ -142,8 +143,9 @@ Sprite* Sprite::Find(const std::string& path) {
   if (hash != std::string::npos) {
     const std::string entry = path.substr(hash + 1);
     const std::string desc = Resolve(file.substr(0, file.rfind('.')) + ".json");
-    std::ifstream in(desc);
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    std::string text, why;
+    nlohmann::json j = RegularFile::ReadAll(desc, size_t(4) << 20, text, why) ? nlohmann::json::parse(text, nullptr, false)
+                                                                              : nlohmann::json(nlohmann::json::value_t::discarded);
     bool found = false;
     if (!j.is_discarded() && j.contains("sprites") && j["sprites"].is_array()) {
       for (const auto& e : j["sprites"]) {

@@ -114,8 +114,9 @@ TEST(JsonFields, EachBadValueIsOneErrorNamingTheFieldAndKeepsTheDefault) {
     ASSERT_EQ(errors.size(), 1u) << c.text;
     EXPECT_NE(errors[0].find(c.error), std::string::npos) << "got: " << errors[0] << "\nwanted: " << c.error;
     const std::string text = c.text;
-    if (text.find("stats") == std::string::npos && text.find("numbers") == std::string::npos)
+    if (text.find("stats") == std::string::npos && text.find("numbers") == std::string::npos) {
       EXPECT_EQ(Dump(s), defaultText) << c.text;
+    }
   }
 }
 

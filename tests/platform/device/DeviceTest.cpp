@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/core/Log.h"
@@ -270,4 +272,54 @@ TEST(LogFile, EveryLineGoesToTheFileAndThePreviousRunIsKept) {
   EXPECT_FALSE(bad.isOpen());
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_NE(log.lines[0].find("DEVICE: cannot write the log file"), std::string::npos);
+}
+
+// Links and FIFOs planted where the log and the analytics lines go: no write lands in a link's target,
+// nothing blocks, and the analytics events stay buffered with one line saying why.
+TEST(DeviceFiles, APlantedLinkOrFifoNeverRedirectsOrStallsAWrite) {
+  TempDir dir("device-links");
+  TempDir elsewhere("device-links-target");
+  const std::string target = elsewhere / "target";
+  std::ofstream(target) << "precious";
+  for (const char* name : {"game.log", "game.log.prev"})
+    ASSERT_EQ(::symlink(target.c_str(), (dir / name).c_str()), 0) << name;
+  {
+    QuietLog quiet;
+    LogFile file(dir / "game.log");
+    ASSERT_TRUE(file.isOpen());
+    Log::Write("GAME: a line");
+  }
+  EXPECT_EQ(Lines(target), std::vector<std::string>{"precious"});
+  EXPECT_EQ(Lines(dir / "game.log"), std::vector<std::string>{"GAME: a line"});
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "game.log"));
+
+  struct Planted {
+    const char* what;
+    std::function<int(const std::string&)> make;
+    const char* said;
+  };
+  const Planted planted[] = {
+      {"a link to a file", [&](const std::string& p) { return ::symlink(target.c_str(), p.c_str()); }, "symbolic link"},
+      {"a dangling link", [&](const std::string& p) { return ::symlink((elsewhere / "new").c_str(), p.c_str()); },
+       "symbolic link"},
+      {"a FIFO", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600); }, "FIFO"},
+  };
+  for (const Planted& p : planted) {
+    SCOPED_TRACE(p.what);
+    const std::string file = dir / "analytics.jsonl";
+    std::filesystem::remove(file);
+    ASSERT_EQ(p.make(file), 0);
+    QuietLog log;
+    Analytics a(file);
+    a.ReportEvent("one");
+    EXPECT_FALSE(a.SendEventsBuffer());
+    EXPECT_EQ(a.buffered().size(), 1u);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find(p.said), std::string::npos) << log.lines[0];
+    std::filesystem::remove(file);
+    EXPECT_TRUE(a.SendEventsBuffer());
+    EXPECT_EQ(Lines(file).size(), 1u);
+  }
+  EXPECT_EQ(Lines(target), std::vector<std::string>{"precious"});
+  EXPECT_FALSE(std::filesystem::exists(elsewhere / "new"));
 }

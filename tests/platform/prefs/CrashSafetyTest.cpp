@@ -74,7 +74,9 @@ TEST(FilePrefStoreCrash, KilledWritersLeaveTheOldOrTheNewValue) {
     ::close(fds[1]);
     // Most rounds kill during the writes; every fifth may kill during start-up too.
     long n = 0;
-    if (round % 5 != 0) ASSERT_EQ(::read(fds[0], &n, sizeof n), static_cast<ssize_t>(sizeof n));
+    if (round % 5 != 0) {
+      ASSERT_EQ(::read(fds[0], &n, sizeof n), static_cast<ssize_t>(sizeof n));
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(std::exp(logDelay(rng)))));
     ASSERT_EQ(::kill(pid, SIGKILL), 0);
     int status = 0;

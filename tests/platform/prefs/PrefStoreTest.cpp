@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <functional>
 #include <random>
+
+#include <nlohmann/json.hpp>
 
 #include "PrefsTestSupport.h"
 #include "platform/prefs/FilePrefStore.h"
@@ -65,7 +68,7 @@ TEST(FilePrefStore, WritesThroughOnEverySetAndReloads) {
     // No Save(): every set is already on disk, and the file before it is the backup.
     EXPECT_TRUE(dir.Exists("prefs.json"));
     EXPECT_TRUE(dir.Exists("prefs.json.bak"));
-    EXPECT_FALSE(dir.Exists("prefs.json.tmp"));
+    EXPECT_TRUE(dir.Names("prefs.json.tmp").empty());
   }
   log.lines.clear();
   FilePrefStore again(dir.dir());
@@ -118,13 +121,14 @@ TEST(FilePrefStore, DamagedFilesFallBackToTheBackupThenToEmptyWithOneLine) {
     const char* what;
     std::function<void(TempFolder&, const std::string& name)> make;
     const char* said;  // how the line describes the file
+    bool whole = false;  // both members of the file are still whole in it, so they are read
   };
   const Bad bads[] = {
       {"missing", [](TempFolder&, const std::string&) {}, "missing"},
       {"empty", [](TempFolder& d, const std::string& n) { d.Write(n, ""); }, "empty"},
       {"blank", [](TempFolder& d, const std::string& n) { d.Write(n, "  \n"); }, "empty"},
       {"truncated", [](TempFolder& d, const std::string& n) { d.Write(n, kGood.substr(0, kGood.size() / 2)); }, "truncated"},
-      {"cut before the brace", [](TempFolder& d, const std::string& n) { d.Write(n, kGood.substr(0, kGood.size() - 1)); }, "truncated"},
+      {"cut before the brace", [](TempFolder& d, const std::string& n) { d.Write(n, kGood.substr(0, kGood.size() - 1)); }, "truncated", true},
       {"binary", [](TempFolder& d, const std::string& n) { d.Write(n, std::string("\0\x13\x88\xff\xfe garbage", 13)); }, "damaged"},
       {"invalid UTF-8", [](TempFolder& d, const std::string& n) { d.Write(n, "{\"_playerSave\": \"\xc3\x28\"}"); }, "damaged"},
       {"oversized", [](TempFolder& d, const std::string& n) { d.Write(n, Oversized()); }, "oversized"},
@@ -139,39 +143,48 @@ TEST(FilePrefStore, DamagedFilesFallBackToTheBackupThenToEmptyWithOneLine) {
   };
   for (const Bad& b : bads) {
     SCOPED_TRACE(b.what);
-    // Backup good: its values are used.
+    const bool refused = std::string(b.what) != "missing";
+    // Backup good: its values are used, under the file's own where they are still whole.
     {
       TempFolder dir;
       b.make(dir, "prefs.json");
       dir.Write("prefs.json.bak", kGoodBackup);
       PrefsLog log;
       FilePrefStore s(dir.dir());
-      EXPECT_EQ(s.loadedFrom(), FilePrefStore::Source::Backup);
-      EXPECT_EQ(s.GetString("_playerSave"), "from-backup");
+      EXPECT_EQ(s.loadedFrom(), b.whole ? FilePrefStore::Source::Salvaged : FilePrefStore::Source::Backup);
+      EXPECT_EQ(s.GetString("_playerSave"), b.whole ? "from-file" : "from-backup");
       ASSERT_EQ(log.lines.size(), 1u);
       EXPECT_NE(log.lines[0].find(b.said), std::string::npos) << log.lines[0];
       EXPECT_NE(log.lines[0].find("using the backup"), std::string::npos) << log.lines[0];
+      // A refused file is out of the way before anything is written, and the line says where.
+      EXPECT_FALSE(dir.Exists("prefs.json"));
+      const auto aside = dir.Names("prefs.json.refused-");
+      ASSERT_EQ(aside.size(), refused ? 1u : 0u);
+      if (refused) {
+        EXPECT_NE(log.lines[0].find("moved it to " + dir.Path(aside[0])), std::string::npos) << log.lines[0];
+      }
       // The next write makes a good file and keeps the good backup rather than the damaged file.
-      if (std::string(b.what) == "a folder") continue;
       s.SetString("other", "3");
       EXPECT_EQ(log.lines.size(), 1u);
       FilePrefStore again(dir.dir());
       EXPECT_EQ(again.loadedFrom(), FilePrefStore::Source::File);
-      EXPECT_EQ(again.GetString("_playerSave"), "from-backup");
+      EXPECT_EQ(again.GetString("_playerSave"), b.whole ? "from-file" : "from-backup");
       EXPECT_EQ(again.GetString("other"), "3");
       EXPECT_EQ(dir.Read("prefs.json.bak"), kGoodBackup);
     }
-    // Backup damaged the same way, or missing: empty, still one line.
+    // Backup damaged the same way, or missing: empty (or what is still whole), still one line.
     for (bool backupMissing : {false, true}) {
       TempFolder dir;
       b.make(dir, "prefs.json");
       if (!backupMissing) b.make(dir, "prefs.json.bak");
       PrefsLog log;
       FilePrefStore s(dir.dir());
-      EXPECT_EQ(s.loadedFrom(), FilePrefStore::Source::Empty);
-      EXPECT_FALSE(s.HasKey("_playerSave"));
-      EXPECT_EQ(s.GetString("_playerSave", "default"), "default");
+      EXPECT_EQ(s.loadedFrom(), b.whole ? FilePrefStore::Source::Salvaged : FilePrefStore::Source::Empty);
+      EXPECT_EQ(s.HasKey("_playerSave"), b.whole);
+      EXPECT_EQ(s.GetString("_playerSave", "default"), b.whole ? "from-file" : "default");
       ASSERT_EQ(log.lines.size(), 1u);
+      EXPECT_EQ(dir.Names("prefs.json.refused-").size(), refused ? 1u : 0u);
+      EXPECT_EQ(dir.Names("prefs.json.bak.refused-").size(), refused && !backupMissing ? 1u : 0u);
     }
   }
   // The file good and the backup damaged: the file is used, nothing is said.
@@ -198,11 +211,12 @@ int InChild(const std::function<int()>& body) {
 }
 
 // After a failed write: one line, the old files byte for byte, the new value in memory, and a second
-// failure says nothing more.
-int CheckFailedWrites(const std::string& folder, size_t bigValue) {
+// failure says nothing more. `block` runs once the store has read its file.
+int CheckFailedWrites(const std::string& folder, size_t bigValue, const std::function<void()>& block = {}) {
   PrefsLog log;
   FilePrefStore s(folder);
   if (s.GetString("_playerSave") != "from-file") return 10;
+  if (block) block();
   s.SetString("_playerSave", std::string(bigValue, 'n'));
   if (!s.writeFailing()) return 11;
   if (s.GetString("_playerSave") != std::string(bigValue, 'n')) return 12;
@@ -217,13 +231,20 @@ TEST(FilePrefStore, AWriteThatCannotHappenKeepsTheOldFile) {
   TempFolder dir;
   dir.Write("prefs.json", kGood);
   dir.Write("prefs.json.bak", kGoodBackup);
-  // Something in the way of the temporary file stops even a privileged writer.
-  std::filesystem::create_directory(dir.Path("prefs.json.tmp"));
-  EXPECT_EQ(CheckFailedWrites(dir.dir(), 10), 0);
+  // The folder taken away under the store, a file in its place, stops even a privileged writer; the
+  // old files wait in the folder moved aside.
+  const std::string away = dir.dir() + ".away";
+  EXPECT_EQ(CheckFailedWrites(dir.dir(), 10, [&] {
+              ASSERT_EQ(::rename(dir.dir().c_str(), away.c_str()), 0);
+              std::ofstream(dir.dir()) << "not a folder";
+            }),
+            0);
+  ASSERT_EQ(::unlink(dir.dir().c_str()), 0);
+  ASSERT_EQ(::rename(away.c_str(), dir.dir().c_str()), 0);
   EXPECT_EQ(dir.Read("prefs.json"), kGood);
   EXPECT_EQ(dir.Read("prefs.json.bak"), kGoodBackup);
+  EXPECT_TRUE(dir.Names("prefs.json.tmp").empty());
   // Once writing works again, the next set stores everything held, and says nothing.
-  std::filesystem::remove(dir.Path("prefs.json.tmp"));
   PrefsLog log;
   {
     FilePrefStore s(dir.dir());
@@ -249,7 +270,7 @@ TEST(FilePrefStore, AFullDiskKeepsTheOldFile) {
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(dir.Read("prefs.json"), kGood);
   EXPECT_EQ(dir.Read("prefs.json.bak"), kGoodBackup);
-  EXPECT_FALSE(dir.Exists("prefs.json.tmp"));
+  EXPECT_TRUE(dir.Names("prefs.json.tmp").empty());
 }
 
 TEST(FilePrefStore, AReadOnlyFolderKeepsTheOldFile) {
@@ -323,10 +344,161 @@ TEST(FilePrefStore, DamagedFilesOfEveryShapeNeverCrashTheReader) {
       EXPECT_TRUE(log.lines.empty());
     } else {
       ++fellBack;
-      EXPECT_EQ(s.loadedFrom(), FilePrefStore::Source::Empty);
+      EXPECT_TRUE(s.loadedFrom() == FilePrefStore::Source::Empty || s.loadedFrom() == FilePrefStore::Source::Salvaged);
       EXPECT_EQ(log.lines.size(), 1u);
+      // Refused, the damaged file is kept aside as it was, and the next save does not touch it.
+      s.SetString("volume", "0.7");
+      EXPECT_TRUE(dir.SomeFileHolds(text)) << "iteration " << i;
+      EXPECT_LE(dir.Names("prefs.json.refused-").size(), FilePrefStore::kKeptRefused);
     }
   }
   EXPECT_GT(fellBack, 400);
   EXPECT_GT(fromFile, 0);  // damage inside a value still reads as a (different) flat object
+}
+
+namespace {
+// A store file with the profile and one more member, in the order the store writes them.
+std::string StoreText(const std::string& profileMember, const std::string& otherMember) {
+  return "{\n \"" + std::string("_playerSave") + "\": " + profileMember + ",\n " + otherMember + "\n}\n";
+}
+const std::string kProfile = R"({"playerCoins":750,"playerCurrentMission":7})";
+const std::string kProfileMember = nlohmann::json(kProfile).dump();
+std::string CutAt(const std::string& text, const std::string& mark) { return text.substr(0, text.find(mark)); }
+}  // namespace
+
+// Every shape of refused store file, with no backup to fall back to: before the first save it is moved
+// aside whole, the line says where, the profile is read where it is still whole, and the save lands.
+TEST(FilePrefStore, ARefusedFileIsMovedAsideBeforeTheFirstSaveAndWhatIsWholeIsRead) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool profileRead;  // the profile member is whole and valid, so it is read
+    FilePrefStore::Source from;
+    const char* said;
+  };
+  using Source = FilePrefStore::Source;
+  const std::string volume = R"("volume": "0.5")";
+  const Case cases[] = {
+      {"truncated after the profile", CutAt(StoreText(kProfileMember, volume), ".5"), true, Source::Salvaged, "truncated"},
+      {"truncated inside the profile", CutAt(StoreText(kProfileMember, volume), "Mission"), false, Source::Empty, "truncated"},
+      {"over 1 MiB", StoreText(kProfileMember, "\"pad\": \"" + std::string(FilePrefStore::kMaxFileBytes, 'x') + "\""), false,
+       Source::Empty, "oversized"},
+      {"one foreign value", StoreText(kProfileMember, R"("volume": 5)"), true, Source::Salvaged, "not a string"},
+      {"a nested foreign value", StoreText(kProfileMember, R"("volume": {"a": [1, {"b": "}"}]})"), true, Source::Salvaged,
+       "nested"},
+      {"a bad UTF-8 byte in another key", StoreText(kProfileMember, "\"k\xff\": \"v\""), true, Source::Salvaged, "damaged"},
+      {"a lone surrogate in another key", StoreText(kProfileMember, R"("\ud800": "v")"), true, Source::Salvaged, "damaged"},
+      {"the profile as an object", StoreText(kProfile, volume), false, Source::Salvaged, "nested"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    dir.Write("prefs.json", c.bytes);
+    PrefsLog log;
+    {
+      FilePrefStore s(dir.dir());
+      EXPECT_EQ(s.GetString("_playerSave"), c.profileRead ? kProfile : "");
+      EXPECT_EQ(s.loadedFrom(), c.from);
+      ASSERT_EQ(log.lines.size(), 1u);
+      EXPECT_NE(log.lines[0].find(c.said), std::string::npos) << log.lines[0];
+      const auto aside = dir.Names("prefs.json.refused-");
+      ASSERT_EQ(aside.size(), 1u);
+      EXPECT_EQ(dir.Read(aside[0]), c.bytes);
+      EXPECT_NE(log.lines[0].find("moved it to " + dir.Path(aside[0])), std::string::npos) << log.lines[0];
+      s.SetString("_playerSave", "saved");
+      EXPECT_TRUE(s.Save());
+    }
+    EXPECT_TRUE(dir.SomeFileHolds(c.bytes));
+    FilePrefStore again(dir.dir());
+    EXPECT_EQ(again.loadedFrom(), FilePrefStore::Source::File);
+    EXPECT_EQ(again.GetString("_playerSave"), "saved");
+  }
+}
+
+TEST(FilePrefStore, AFileThatCannotBeReadIsKeptAside) {
+  TempFolder dir;
+  dir.Write("prefs.json", kGood);
+  ::chmod(dir.Path("prefs.json").c_str(), 0);
+  const int rc = InChild([&] {
+    // Permissions do not stop root; run as nobody where we are root.
+    if (::geteuid() == 0 && (::chown(dir.dir().c_str(), 65534, 65534) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+      return 77;
+    PrefsLog log;
+    FilePrefStore s(dir.dir());
+    if (s.loadedFrom() != FilePrefStore::Source::Empty) return 10;
+    if (log.lines.size() != 1 || log.lines[0].find("Permission denied") == std::string::npos) return 11;
+    s.SetString("_playerSave", "saved");
+    return s.writeFailing() ? 12 : 0;
+  });
+  if (rc == 77) GTEST_SKIP() << "cannot drop root to make a file unreadable";
+  EXPECT_EQ(rc, 0);
+  const auto aside = dir.Names("prefs.json.refused-");
+  ASSERT_EQ(aside.size(), 1u);
+  ::chmod(dir.Path(aside[0]).c_str(), 0600);
+  EXPECT_EQ(dir.Read(aside[0]), kGood);
+}
+
+TEST(FilePrefStore, AFifoInPlaceOfTheFileIsRefusedWithoutWaiting) {
+  TempFolder dir;
+  ASSERT_EQ(::mkfifo(dir.Path("prefs.json").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(dir.Path("prefs.json.bak").c_str(), 0600), 0);
+  // A store that blocks on the FIFO is ended by the alarm and fails the check.
+  const int rc = InChild([&] {
+    ::alarm(20);
+    PrefsLog log;
+    FilePrefStore s(dir.dir());
+    if (s.loadedFrom() != FilePrefStore::Source::Empty) return 10;
+    if (log.lines.size() != 1 || log.lines[0].find("a FIFO, not a regular file") == std::string::npos) return 11;
+    s.SetString("_playerSave", "saved");
+    return s.writeFailing() ? 12 : 0;
+  });
+  EXPECT_EQ(rc, 0);
+  ASSERT_TRUE(std::filesystem::is_regular_file(dir.Path("prefs.json")));
+  EXPECT_EQ(dir.Read("prefs.json"), R"({
+ "_playerSave": "saved"
+}
+)");
+  for (const char* prefix : {"prefs.json.refused-", "prefs.json.bak.refused-"}) {
+    const auto aside = dir.Names(prefix);
+    ASSERT_EQ(aside.size(), 1u) << prefix;
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.Path(aside[0])));
+  }
+}
+
+TEST(FilePrefStore, OnlyTheNewestFewRefusedFilesAreKept) {
+  TempFolder dir;
+  PrefsLog log;
+  std::string last;
+  for (size_t i = 0; i < FilePrefStore::kKeptRefused + 3; ++i) {
+    last = "{\"_playerSave\": \"" + std::to_string(i);  // truncated, each different
+    dir.Write("prefs.json", last);
+    FilePrefStore s(dir.dir());
+  }
+  const auto aside = dir.Names("prefs.json.refused-");
+  ASSERT_EQ(aside.size(), FilePrefStore::kKeptRefused);
+  EXPECT_EQ(dir.Read(aside.back()), last);
+  EXPECT_EQ(dir.Read(aside.front()), "{\"_playerSave\": \"3");
+}
+
+// A link planted where the temporary file goes is never followed: its target keeps its bytes.
+TEST(FilePrefStore, APlantedLinkNeverRedirectsAWrite) {
+  TempFolder dir;
+  TempFolder elsewhere;
+  elsewhere.Write("target", "precious");
+  dir.Write("prefs.json", kGood);
+  for (const std::string& name : {std::string("prefs.json.tmp"), "prefs.json.tmp." + std::to_string(::getpid()) + ".0",
+                                  "prefs.json.tmp." + std::to_string(::getpid()) + ".1", std::string("prefs.json.bak.tmp")})
+    ASSERT_EQ(::symlink(elsewhere.Path("target").c_str(), dir.Path(name).c_str()), 0) << name;
+  PrefsLog log;
+  {
+    FilePrefStore s(dir.dir());
+    s.SetString("_playerSave", "one");
+    s.SetString("_playerSave", "two");
+    EXPECT_FALSE(s.writeFailing());
+  }
+  EXPECT_EQ(elsewhere.Read("target"), "precious");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.Path("prefs.json")));
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.Path("prefs.json.bak")));
+  FilePrefStore again(dir.dir());
+  EXPECT_EQ(again.GetString("_playerSave"), "two");
 }

@@ -1,5 +1,6 @@
 // A throw-away data folder and a capture of the store's log lines, for the preference tests.
 #pragma once
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +40,22 @@ class TempFolder {
     return s.str();
   }
   bool Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }
+  // Names of the folder's entries that start with prefix, sorted.
+  std::vector<std::string> Names(const std::string& prefix = {}) const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) {
+      const std::string n = e.path().filename().string();
+      if (n.rfind(prefix, 0) == 0) names.push_back(n);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // Whether some regular file of the folder holds exactly these bytes.
+  bool SomeFileHolds(const std::string& bytes) const {
+    for (const std::string& n : Names())
+      if (std::filesystem::is_regular_file(Path(n)) && Read(n) == bytes) return true;
+    return false;
+  }
 
  private:
   std::string dir_;

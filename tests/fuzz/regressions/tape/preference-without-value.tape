@@ -1,0 +1,3 @@
+tape 1
+seed 1
+p "k"
