@@ -15,7 +15,10 @@
 #include "platform/core/Log.h"
 
 namespace {
-std::string TempPath(const char* name) { return std::string(::testing::TempDir()) + name; }
+// Named after the running test too: ctest runs the tests of this file side by side, as processes of their own.
+std::string TempPath(const char* name) {
+  return std::string(::testing::TempDir()) + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+}
 
 InputEvent Pointer(InputEvent::Type t, int id, float x, float y) {
   InputEvent e;

@@ -1,4 +1,4 @@
-// The line that says why a preference file was refused reads as a sentence: "<file> is <reason>".
+// The line that says why a preference file was refused reads as a sentence: "<file> refused (<reason>); ...".
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,7 +27,7 @@ TEST(FilePrefStore, ARefusedFileIsDescribedInOneSentence) {
     FilePrefStore store(dir.dir());
     ASSERT_EQ(log.lines.size(), 1u);
     const std::string& line = log.lines[0];
-    EXPECT_NE(line.find(dir.Path("prefs.json") + " is " + c.reason + " and its backup"), std::string::npos) << line;
+    EXPECT_NE(line.find(dir.Path("prefs.json") + " refused (" + c.reason + "); moved it to "), std::string::npos) << line;
     EXPECT_EQ(line.find(" is holds"), std::string::npos) << line;
     EXPECT_EQ(line.find(" is is"), std::string::npos) << line;
   }
