@@ -7,6 +7,8 @@
 #include <sndfile.h>
 #endif
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -84,9 +86,10 @@ bool ReadBaked(const std::string& wav, std::string_view digest, std::vector<int1
     return false;
   }
 #ifdef __EMSCRIPTEN__
-  // The browser build reads the baker's files itself (it has no codec library).
+  // The browser build reads the baker's files itself (it has no codec library); the descriptor only
+  // proved the path a regular file.
+  ::close(fd);
   PcmWav::Contents c;
-  std::string error;
   if (!PcmWav::ReadFile(wav, c, error)) {
     why = "the baked WAV " + wav + " cannot be read (" + error + ")";
     return false;
