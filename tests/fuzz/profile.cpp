@@ -66,11 +66,12 @@ void LoadOnce(PrefStore& store, std::string_view input) {
   FUZZ_CHECK(storage.IsLoaded(), "not marked loaded");
   CheckUsable(storage.ConcretePlayer(), input);
 
-  // Loading never changes the stored text; a repaired load keeps it, as it was, under a second key.
+  // Loading never changes the stored text; a repaired load keeps it, as it was (up to the bound on a
+  // kept copy, far past any profile the game writes), under a second key.
   FUZZ_CHECK(store.GetString(storage.saveKeyString, "") == stored, "the load changed the stored profile");
   const std::string brokenAfter = store.GetString(storage.BrokenSaveKey(), "");
   if (!hadBroken || brokenAfter != brokenBefore)
-    FUZZ_CHECK(!store.HasKey(storage.BrokenSaveKey()) || brokenAfter == stored,
+    FUZZ_CHECK(!store.HasKey(storage.BrokenSaveKey()) || brokenAfter == stored.substr(0, PlayerStorage::kMaxKeptBytes),
                "the unreadable original was not kept as is");
 
   storage.SavePlayer();
