@@ -447,6 +447,28 @@ ROOMS = [
 ]
 
 
+def lowland(depth):
+    """The ground far below the chain of rooms, so the picture around a room is a landscape and not a flat
+    void: a wide plain with low hills scattered over it in a fixed pattern, wide enough for the longest
+    chain in any direction it can take (forward, then left or right)."""
+    size = 640
+    kids = [mesh("Plain", "box", "level/Start", (0, -0.5, 150), None, (size, 1, size), shadows=False)]
+    n = 0
+    for i in range(-6, 7):
+        for j in range(-3, 11):
+            # A cheap hash keeps the pattern irregular and the same on every build.
+            hsh = (i * 73856093) ^ (j * 19349663)
+            if hsh % 3 == 0:
+                continue
+            x = i * 48 + (hsh % 17) - 8
+            z = j * 48 + ((hsh // 17) % 19) - 9
+            w = 14 + hsh % 11
+            kids.append(mesh("Hill%d" % n, "sphere", "level/Bridge" if hsh % 2 else "level/Wall", (x, 0, z), None,
+                             (w, 3 + hsh % 4, w * 0.8), shadows=False))
+            n += 1
+    return obj("Lowland", (0, depth, 0), children=kids)
+
+
 def catalogue():
     entries = [{"platformType": "Start", "platformDifficult": "Normal", "platformSize": 20,
                 "platformPrefab": "prefabs/rooms/Start.json"},
