@@ -312,7 +312,7 @@ def mutagen(key, color, glow):
 # the quick, short-reach Venomite, who has to stand inside the enemies' blasts to strike, needs the most;
 # the ranged Vanguard, Bulwark and Stalker the least.
 HEROES = [
-    ("Brawn", "Nulk", "Brawn", brawn, "Brawler", "#5DBB46", "#3FBF1A", ("NulkAttack", "NulkSuperAttack"),
+    ("Brawn", "Nulk", "Brawn", brawn, "Brawler", "#2A9D8F", "#E07A1F", ("NulkAttack", "NulkSuperAttack"),
      dict(heroHP=285, heroMoveSpeed=8.5, heroRotateSpeed=6, hasTwoAttack=True, normalAttackCount=4,
           attackDuration=0.6, superAttackDuration=0.8, dellayToStartSuper=0.3, superRadius=7, dellayToStartAttack=0.12,
           attackDistance=7, attackSpeed=0.35, attackPower=40, superPower=90, attackPushPower=2, superPushPower=3.5,
@@ -543,11 +543,11 @@ ENEMIES = [
           enemyAttackSound="Enemy_05_attack"), 1.0),
     ("Spitter", "DistanceCombatOne", spitter, "Quick", True, "ai/Stand.json", "fx/EnemyBlast", "fx/EnemyBolt",
      dict(enemyHP=70, enemySpeed=5, enemyRotateSpeed=6, detectDistance=32, attackDuration=1.8, attackRadius=2,
-          dellayToStartAttack=0.35, attackDistance=13, switchToAttackDistance=11, attackSpeed=0.7, attackPower=26,
+          dellayToStartAttack=0.35, attackDistance=9, switchToAttackDistance=8, attackSpeed=0.7, attackPower=26,
           enemyAttackSound="Enemy_04_attack"), 1.0),
     ("Caster", "DistanceCombatTwo", caster, "Caster", True, "ai/Watch.json", "fx/EnemyBlast", "fx/CasterOrb",
      dict(enemyHP=85, enemySpeed=3, enemyRotateSpeed=5, detectDistance=40, attackDuration=2.2, attackRadius=2,
-          dellayToStartAttack=0.5, attackDistance=18, switchToAttackDistance=16, attackSpeed=0.9, attackPower=36,
+          dellayToStartAttack=0.5, attackDistance=11, switchToAttackDistance=10, attackSpeed=0.9, attackPower=36,
           enemyAttackSound="Enemy_03_attack"), 1.0),
     ("Runner", "CloseCombatThird", runner, "Quick", False, "ai/Charge.json", "fx/EnemyBlast", "fx/EnemyBolt",
      dict(enemyHP=60, enemySpeed=12, enemyRotateSpeed=14, detectDistance=45, attackDuration=0.8, attackRadius=3,
