@@ -472,8 +472,9 @@ def lowland(depth):
 
 # (key, difficulty, size, floor pattern, features, enemies (kind, x, z), coin boxes (x, z), mutagen box (x, z),
 # theme). Every regular room can come first in a level, so each is a fight the starting hero wins: shooters
-# stand behind or beside cover the hero can use too, and never more than two of them; heavy enemies come
-# alone or with light company.
+# stand beside cover the hero can use too, and never more than two of them; heavy enemies come alone or
+# with light company; and nothing stands on the straight line from an enemy to the lock point, where the
+# battle catches the hero, so every enemy reaches the fight instead of pushing into a wall.
 ROOMS = [
     ("Hall", "Normal", 28, "grid",
      [("col", "ColumnA", -6, 2), ("col", "ColumnB", 6, 2), ("col", "ColumnC", -6, 8), ("col", "ColumnD", 6, 8)],
@@ -514,13 +515,16 @@ ROOMS = [
      [("grunt", -3, 6), ("grunt", 3, 7), ("runner", 0, 9)],
      [(8, -2), (-8, 8)], None, "garden"),
     ("Nook", "Normal", 26, "circle",
-     [("crates", "Crates", 7, 6), ("wall", "Screen", -3, 6, 4, 0)],
+     [("crates", "Crates", 7, 6), ("wall", "Screen", -7, 4, 3, 0)],
      [("spitter", -3, 9), ("grunt", -4, 5), ("grunt", 4, 5)],
      [(-8, -3), (-8, 9)], (8, 10), "foundry"),
-    ("Fortress", "Normal", 36, "grid",
+    # Not placed (the generator asks for Normal rooms only): a standing hero is never reached in it, so it
+    # stays out of the levels until its layout is reworked.
+    ("Fortress", "Hard", 36, "grid",
      [("raised", "CornerA", -13.5, 13.5, 5, 5), ("raised", "CornerB", 13.5, 13.5, 5, 5), ("col", "C0", -6, 4),
       ("col", "C1", 6, 4), ("col", "C2", -3, 9), ("col", "C3", 3, 9)],
-     [("brute", 0, 11), ("caster", -12, 6), ("runner", 0, 4)],
+     [("brute", -6, 11), ("brute", 6, 11), ("brander", 0, 14), ("caster", -12, 6), ("caster", 12, 6),
+      ("runner", 0, 4)],
      [(-13, -6), (13, -6), (0, -2)], (0, 15.5), "ruins"),
     ("Gauntlet", "Normal", 34, "stripes",
      [("wall", "W0", -9, -1, 6, 0), ("wall", "W1", 9, 5, 6, 0), ("col", "C0", 0, 11)],
@@ -531,8 +535,8 @@ ROOMS = [
      [("grunt", -5, 9), ("grunt", 5, 9), ("grunt", 0, 11)],
      [(9, -2), (-3, 3)], None, "garden"),
     ("Forge", "Normal", 30, "stripes",
-     [("wall", "BenchW", -6, 6, 6, 0), ("wall", "BenchE", 6, 6, 6, 0), ("col", "Stack", 0, 1, 1.0, 3.0)],
-     [("runner", -8, 10), ("runner", 8, 10), ("spitter", 0, 8)],
+     [("wall", "BenchW", -4, 4, 3, 90), ("wall", "BenchE", 4, 4, 3, 90), ("col", "Stack", 5, 13, 1.0, 3.0)],
+     [("runner", -9, 11), ("runner", 9, 11), ("spitter", 0, 8)],
      [(-10, -4), (10, -4)], None, "foundry"),
     ("Ruin", "Normal", 32, "grid",
      [("col", "Broken0", -7, 3), ("col", "Broken1", 7, 3), ("wall", "ArchW", -6, 9, 4, 0), ("wall", "ArchE", 6, 9, 4, 0),
