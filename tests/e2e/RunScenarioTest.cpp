@@ -23,6 +23,7 @@
 #include "presentation/VibrationController.h"
 #include "profile/Hero.h"
 #include "profile/SkinsStorage.h"
+#include "rooms/PlatformController.h"
 #include "rewards/MutagenBoxController.h"
 #include "rewards/MutatorController.h"
 #include "rewards/RewardCoinObject.h"
@@ -116,8 +117,14 @@ TEST_F(RunScenario, ADefeatThenRestartPreparesTheLevelAgainAndItIsWon) {
   g.BotPlays(true);
   ASSERT_TRUE(g.AdvanceUntil([&] { return w.battles >= 1; }, 60)) << "the bot never reached a battle";
   g.BotPlays(false);
+  auto room = [&]() -> std::string {
+    const WorldGenerator* gen = g.FindObject<WorldGenerator>();
+    const int a = gen ? gen->activePlatformNumber : -1;
+    const PlatformController* p = a >= 0 && a < int(gen->platforms.size()) ? gen->platforms[size_t(a)].Get() : nullptr;
+    return p ? p->gameObject().name : "none";
+  };
   ASSERT_TRUE(g.AdvanceUntil([&] { return s.Result(); }, 150))
-      << "standing still in the first battle for 150 s neither killed the hero nor won; hero health "
+      << "standing still in the first battle (" << room() << ") for 150 s neither killed the hero nor won; hero health "
       << s.player->playerHP;
   const float shownAt = g.seconds();
 

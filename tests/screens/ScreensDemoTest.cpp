@@ -148,6 +148,16 @@ std::string ReturningProfile() {
 
 SdlApp* gApp = nullptr;
 
+// A purse as the coin counter writes it: "$" and thousands apart ("$1,050").
+std::string Money(int coins) {
+  std::string digits = std::to_string(coins), out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;  // the coin icon beside it is the currency sign
+}
+
 // Where the pictures go: $SCREENS_PNG_DIR, else a folder in the test's temporary directory.
 std::string PngFolder() {
   const char* env = std::getenv("SCREENS_PNG_DIR");
@@ -600,7 +610,8 @@ TEST_P(ScreensDemoTest, AWholeRunFromTheScreen) {
   EXPECT_EQ(journal->moneyAnimations, 1);
   EXPECT_EQ(Coins(), before + 1000);
   EXPECT_EQ(journal->coinChanges, changesBefore + 1);
-  EXPECT_EQ(TextOf(bar->currencySoft.Get()), "1,000") << "the counter shows the new balance while the coins fly";
+  // Against the purse, not a figure: the coin boxes the bot breaks on its way depend on the rooms drawn.
+  EXPECT_EQ(TextOf(bar->currencySoft.Get()), Money(before + 1000)) << "the counter shows the new balance while the coins fly";
   EXPECT_EQ(Screens(), "main|bar");
   EXPECT_EQ(Flying(), 5);
   d->Advance(0.1f);  // the first coins on their way, none arrived yet (the shortest flight is 0.1 s)
@@ -637,7 +648,7 @@ TEST_P(ScreensDemoTest, AWholeRunFromTheScreen) {
   EXPECT_EQ(TextOf(Tile(0)->heroLevel.Get()), "2") << "the tile under the panel follows at once";
   EXPECT_EQ(TextOf(Tile(0)->heroProgress.Get()), "0/4");
   d->Step();
-  EXPECT_EQ(TextOf(bar->currencySoft.Get()), "500");
+  EXPECT_EQ(TextOf(bar->currencySoft.Get()), Money(before + 500));
   // The portrait swells to 1.3 and back; at its largest it still leaves the name and the level readable.
   const Transform& face = info->heroIcon->transform();
   ASSERT_TRUE(d->AdvanceUntil([&] { return face.localScale().x >= 1.29f; }, 0.5f));
@@ -691,7 +702,7 @@ TEST_P(ScreensDemoTest, AWholeRunFromTheScreen) {
   EXPECT_TRUE(Shown(main->tapToPlayButton.Get()));
   EXPECT_TRUE(Shown(main->heroesButton.Get()));
   EXPECT_TRUE(CameraAtMutationRoom());
-  EXPECT_EQ(TextOf(bar->currencySoft.Get()), "500");
+  EXPECT_EQ(TextOf(bar->currencySoft.Get()), Money(before + 500));
   Look("main_again", {kMain, kBar});
 }
 

@@ -312,7 +312,7 @@ def mutagen(key, color, glow):
 # the quick, short-reach Venomite, who has to stand inside the enemies' blasts to strike, needs the most;
 # the ranged Vanguard, Bulwark and Stalker the least.
 HEROES = [
-    ("Brawn", "Nulk", "Brawn", brawn, "Brawler", "#5DBB46", "#3FBF1A", ("NulkAttack", "NulkSuperAttack"),
+    ("Brawn", "Nulk", "Brawn", brawn, "Brawler", "#2A9D8F", "#E07A1F", ("NulkAttack", "NulkSuperAttack"),
      dict(heroHP=285, heroMoveSpeed=8.5, heroRotateSpeed=6, hasTwoAttack=True, normalAttackCount=4,
           attackDuration=0.6, superAttackDuration=0.8, dellayToStartSuper=0.3, superRadius=7, dellayToStartAttack=0.12,
           attackDistance=7, attackSpeed=0.35, attackPower=40, superPower=90, attackPushPower=2, superPushPower=3.5,

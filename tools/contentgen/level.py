@@ -3,7 +3,7 @@ reward pickup).
 
 Room layout rules the components rely on:
 - the pivot is the room's centre at floor height (floor top at y = 0); the entrance edge and the three exit
-  edges lie half the catalogue size away; doors sit in 4-unit gaps in the middle of each edge;
+  edges lie half the catalogue size away; doors sit in 6-unit gaps in the middle of each edge;
 - a bridge's pivot is the middle of the 10-unit gap, its forward axis points back into its room, so the
   room's +11 degree tilt about the bridge's right axis lowers the room end and raises the far end, meeting a
   neighbour 2 units higher once the bridge is lifted by 1;
@@ -16,7 +16,7 @@ from common import (obj, mesh, nested, ref, renderer, box_collider, sphere_colli
 
 H = 2.0        # wall height
 T = 0.8        # wall thickness
-GAP = 4.0      # door gap
+GAP = 6.0      # door gap: a thumb steering straight at an exit, a little off its middle, still passes
 SPAN = 10.0    # bridge span (the generator's transitionLength)
 DC = "data/DependencyContainer.json"
 
@@ -105,7 +105,10 @@ def gate_posts(side, h, lamps=True):
     out = []
     for i, s in enumerate((-1, 1)):
         p = place(side, h, s * (GAP / 2 + 0.55))
-        out.append(solid_box("Post%d" % i, "level/Column", (p[0], (H + 0.9) / 2, p[2]), (1.1, H + 0.9, 1.1), tag="Wall"))
+        # Round to the touch: a hero grazing a post slides past it instead of stopping dead.
+        out.append(obj("Post%d" % i, (p[0], 0, p[2]), tag="Wall",
+                       comps=[capsule_collider(0.55, H + 2.0, (0, (H + 0.9) / 2, 0))],
+                       children=[mesh("Shaft", "box", "level/Column", (0, (H + 0.9) / 2, 0), None, (1.1, H + 0.9, 1.1))]))
         if lamps:
             out.append(mesh("Lamp%d" % i, "sphere", "fx/Lamp", (p[0], H + 1.2, p[2]), None, 0.55, shadows=False))
     return out
@@ -114,8 +117,8 @@ def gate_posts(side, h, lamps=True):
 def door(name, side, h, active=True):
     """A closed energy door in an edge's gap: solid while shown."""
     p, yaw = edge_frame(side, h)
-    bars = [mesh("Bar%d" % i, "cylinder", "fx/DoorBar", (x, 0, 0), None, (0.16, H - 0.1, 0.16), shadows=False)
-            for i, x in enumerate((-1.2, -0.4, 0.4, 1.2))]
+    bars = [mesh("Bar%d" % i, "cylinder", "fx/DoorBar", (x * GAP / 8, 0, 0), None, (0.16, H - 0.1, 0.16),
+                 shadows=False) for i, x in enumerate((-3, -1, 1, 3))]
     return obj(name, (p[0], H / 2, p[2]), (0, yaw, 0), tag="Door", active=active,
                comps=[box_collider((GAP, H, T))],
                children=bars + [mesh("Field", "box", "fx/DoorField", None, None, (GAP, H - 0.1, 0.5), shadows=False),
@@ -271,6 +274,62 @@ def feature(f):
     raise ValueError(kind)
 
 
+# ---------------------------------------------------------------- themes
+
+def tree(name, x, z, s=1.0, y=0.0):
+    return obj(name, (x, y, z), scale=s, children=[
+        mesh("Trunk", "cylinder", "theme/Trunk", (0, 1.0, 0), None, (0.5, 2.0, 0.5)),
+        mesh("Crown", "sphere", "theme/Leaf", (0, 2.7, 0), None, (2.4, 2.0, 2.4)),
+        mesh("Top", "sphere", "theme/LeafLight", (0.3, 3.4, -0.2), None, (1.3, 1.1, 1.3))])
+
+
+def islet(name, x, z, h, top, children):
+    """A floating rock beyond a room's corner that carries scenery: the rooms' surroundings are a landscape."""
+    return obj(name, (x, top, z), children=[
+        mesh("Rock", "cylinder", "theme/StoneDark", (0, -h / 2, 0), None, (5.5, h, 5.5)),
+        mesh("Tip", "cone", "theme/StoneDark", (0, -h - 1.2, 0), (180, 0, 0), (4.5, 2.4, 4.5))] + children)
+
+
+def theme_decor(theme, size, seed):
+    """A theme's floor detail inside the walls (no colliders: it never hinders a fight) and its scenery on
+    islets off the room's four corners, clear of every bridge."""
+    h = size / 2
+    inside, corners = [], []
+    k = seed
+    spots = [(-h * 0.55, -h * 0.2), (h * 0.5, h * 0.35), (-h * 0.3, h * 0.6), (h * 0.35, -h * 0.55)]
+    for i, (x, z) in enumerate(spots):
+        if theme == "garden":
+            inside.append(mesh("Bed%d" % i, "cylinder", "theme/LeafLight", (x, 0.02, z), None, (2.6, 0.04, 2.0),
+                               shadows=False))
+            for j in range(3):
+                inside.append(mesh("Bloom%d_%d" % (i, j), "sphere", "theme/Flower",
+                                   (x + (j - 1) * 0.6, 0.12, z + ((j + k) % 3 - 1) * 0.4), None, 0.32, shadows=False))
+        elif theme == "ruins":
+            inside.append(mesh("Crack%d" % i, "box", "theme/Crack", (x, 0.012, z), (0, 25 + 40 * ((i + k) % 3), 0),
+                               (3.6, 0.01, 0.18), shadows=False))
+            inside.append(mesh("Rubble%d" % i, "sphere", "theme/Stone", (x + 1.0, 0.1, z - 0.6), None, (0.7, 0.35, 0.6)))
+        else:
+            inside.append(mesh("Grate%d" % i, "box", "theme/SteelDark", (x, 0.02, z), None, (2.2, 0.04, 2.2),
+                               shadows=False))
+            inside.append(mesh("Glow%d" % i, "box", "theme/Vent", (x, 0.045, z), None, (1.6, 0.02, 0.3), shadows=False))
+    for i, (sx, sz) in enumerate(((-1, -1), (1, -1), (-1, 1), (1, 1))):
+        x, z = sx * (h + 4.5), sz * (h + 4.5)
+        if theme == "garden":
+            kids = [tree("Tree", 0, 0, 1.0 + 0.15 * ((i + k) % 3)), tree("Bush", 1.4, -1.2, 0.55)]
+        elif theme == "ruins":
+            kids = [mesh("Column", "cylinder", "theme/Stone", (0, 1.6 + 0.5 * ((i + k) % 2), 0), None,
+                         (1.4, 3.2 + ((i + k) % 2), 1.4)),
+                    mesh("Drum", "cylinder", "theme/Stone", (1.5, 0.4, 0.8), (90, 30, 0), (1.4, 0.8, 1.4)),
+                    mesh("Block", "box", "theme/StoneDark", (-1.2, 0.4, -1.0), (0, 20, 0), (1.2, 0.8, 1.0))]
+        else:
+            kids = [mesh("Tank", "cylinder", "theme/Steel", (0, 1.5, 0), None, (2.2, 3.0, 2.2)),
+                    mesh("Band", "torus", "theme/Hazard", (0, 2.2, 0), None, (2.3, 1, 2.3), shadows=False),
+                    mesh("Pipe", "cylinder", "theme/SteelDark", (1.6, 0.5, 0), (0, 0, 90), (0.5, 2.0, 0.5)),
+                    mesh("Lamp", "sphere", "theme/Vent", (0, 3.2, 0), None, 0.6, shadows=False)]
+        corners.append(islet("Islet%d" % i, x, z, 3.0 + (i + k) % 3, -0.6 - 0.5 * ((i + k) % 2), kids))
+    return [obj("ThemeFloor", children=inside), obj("Scenery", children=corners)]
+
+
 ENEMY_PREFAB = {
     "grunt": "prefabs/enemies/Grunt.json", "brute": "prefabs/enemies/Brute.json",
     "spitter": "prefabs/enemies/Spitter.json", "caster": "prefabs/enemies/Caster.json",
@@ -287,9 +346,10 @@ def controller_fields(kind, **refs):
 
 # ---------------------------------------------------------------- rooms
 
-def regular_room(key, size, inlay, features, enemies, boxes, mutagen=None):
+def regular_room(key, size, inlay, features, enemies, boxes, mutagen=None, theme="garden"):
     h = size / 2
     ch = floor(size, "level/Floor", inlay) + [catch_floor(size)]
+    ch += theme_decor(theme, size, sum(map(ord, key)))
     # The entrance edge: static walls around the entrance door.
     ch.append(obj("EntranceWalls", children=wall_run("Wall", "back", h, True) + gate_posts("back", h)))
     ch.append(door("DorIn", "back", h))
@@ -388,62 +448,101 @@ def finish_room(size=24):
     return prefab
 
 
-# (key, difficulty, size, floor pattern, features, enemies (kind, x, z), coin boxes (x, z), mutagen box (x, z))
+def lowland(depth):
+    """The ground far below the chain of rooms, so the picture around a room is a landscape and not a flat
+    void: a wide plain with low hills scattered over it in a fixed pattern, wide enough for the longest
+    chain in any direction it can take (forward, then left or right)."""
+    size = 640
+    kids = [mesh("Plain", "box", "level/Start", (0, -0.5, 150), None, (size, 1, size), shadows=False)]
+    n = 0
+    for i in range(-6, 7):
+        for j in range(-3, 11):
+            # A cheap hash keeps the pattern irregular and the same on every build.
+            hsh = (i * 73856093) ^ (j * 19349663)
+            if hsh % 3 == 0:
+                continue
+            x = i * 48 + (hsh % 17) - 8
+            z = j * 48 + ((hsh // 17) % 19) - 9
+            w = 14 + hsh % 11
+            kids.append(mesh("Hill%d" % n, "sphere", "level/Bridge" if hsh % 2 else "level/Wall", (x, 0, z), None,
+                             (w, 3 + hsh % 4, w * 0.8), shadows=False))
+            n += 1
+    return obj("Lowland", (0, depth, 0), children=kids)
+
+
+# (key, difficulty, size, floor pattern, features, enemies (kind, x, z), coin boxes (x, z), mutagen box (x, z),
+# theme). Every regular room can come first in a level, so each is a fight the starting hero wins: shooters
+# stand beside cover the hero can use too, and never more than two of them; heavy enemies come alone or
+# with light company; and nothing stands on the straight line from an enemy to the lock point, where the
+# battle catches the hero, so every enemy reaches the fight instead of pushing into a wall.
 ROOMS = [
     ("Hall", "Normal", 28, "grid",
      [("col", "ColumnA", -6, 2), ("col", "ColumnB", 6, 2), ("col", "ColumnC", -6, 8), ("col", "ColumnD", 6, 8)],
      [("grunt", -3, 5), ("grunt", 3, 6), ("spitter", 0, 10)],
-     [(-9, -2), (9, 9)], None),
+     [(-9, -2), (9, 9)], None, "garden"),
     ("Cross", "Normal", 30, "circle",
      [("wall", "WallW", -8, 7, 5, 0), ("wall", "WallE", 8, 7, 5, 0), ("col", "Centre", 0, 4, 1.0)],
      [("grunt", -8, 9), ("grunt", 8, 9), ("runner", 0, 10), ("spitter", -10, 0)],
-     [(10, -3), (-3, 11)], (11, 10)),
+     [(10, -3), (-3, 11)], (11, 10), "ruins"),
     ("Corners", "Normal", 32, "grid",
      [("raised", "CornerA", -11, 11, 6, 6), ("raised", "CornerB", 11, 11, 6, 6), ("raised", "CornerC", -11, -5, 5, 4),
       ("raised", "CornerD", 11, -5, 5, 4)],
-     [("brute", 0, 9), ("grunt", -5, 5), ("grunt", 5, 5), ("spitter", -6, 12), ("spitter", 6, 12)],
-     [(-4, -4), (4, -4), (0, 13)], None),
+     [("brute", 0, 9), ("grunt", -5, 5), ("spitter", 6, 12)],
+     [(-4, -4), (4, -4), (0, 13)], None, "foundry"),
     ("Gallery", "Normal", 26, "stripes",
      [("wall", "WallL", -7, 4, 5, 0), ("wall", "WallR", 7, 4, 5, 0), ("crates", "Crates", -8, -5)],
      [("caster", 0, 9), ("runner", -6, 8), ("runner", 6, 8)],
-     [(8, -4), (-2, 9.5)], None),
+     [(8, -4), (-2, 9.5)], None, "ruins"),
     ("Pillars", "Normal", 34, "grid",
      [("col", "P0", -8, -2), ("col", "P1", 0, -2), ("col", "P2", 8, -2), ("col", "P3", -8, 8), ("col", "P4", 0, 8),
       ("col", "P5", 8, 8)],
-     [("grunt", -4, 3), ("grunt", 4, 3), ("runner", -12, 10), ("spitter", 12, 12), ("caster", 0, 13),
-      ("brute", 4, 11)],
-     [(-12, -6), (12, -6), (-4, 12)], (-12, 13)),
+     [("grunt", -4, 3), ("grunt", 4, 3), ("runner", -12, 10), ("spitter", 12, 12), ("brute", 4, 11)],
+     [(-12, -6), (12, -6), (-4, 12)], (-12, 13), "garden"),
     ("Arena", "Normal", 30, "circle",
      [("col", "R0", 0, 9, 0.6, 2.4), ("col", "R1", 6.4, 6.4, 0.6, 2.4), ("col", "R2", 9, 0, 0.6, 2.4),
       ("col", "R3", -6.4, 6.4, 0.6, 2.4), ("col", "R4", -9, 0, 0.6, 2.4), ("col", "R5", 6.4, -6.4, 0.6, 2.4),
       ("col", "R6", -6.4, -6.4, 0.6, 2.4)],
      [("brander", 0, 4), ("grunt", -4, 7), ("grunt", 4, 7)],
-     [(-11, 11), (11, 11), (11, -2)], None),
+     [(-11, 11), (11, 11), (11, -2)], None, "foundry"),
     ("Bastion", "Normal", 36, "stripes",
      [("wall", "InnerW", -6.5, 5, 5, 0), ("wall", "InnerE", 6.5, 5, 5, 0), ("wall", "WingW", -11, 11, 4, 90),
       ("wall", "WingE", 11, 11, 4, 90),
       ("raised", "CornerA", -13.5, -9, 5, 5), ("raised", "CornerB", 13.5, -9, 5, 5)],
-     [("brander", 0, 12), ("spitter", -12, 6), ("spitter", 12, 6), ("grunt", -4, 2), ("runner", 4, 2)],
-     [(-13, 14), (13, 14), (0, -6)], (0, 15)),
-    ("Courtyard", "Easy", 24, "grid",
+     [("brander", 0, 12), ("spitter", -12, 6), ("grunt", -4, 2), ("runner", 4, 2)],
+     [(-13, 14), (13, 14), (0, -6)], (0, 15), "ruins"),
+    ("Courtyard", "Normal", 24, "grid",
      [("col", "ColumnA", -5, 5), ("col", "ColumnB", 5, 5)],
-     [("grunt", -3, 6), ("grunt", 3, 7)],
-     [(8, -2), (-8, 8)], None),
-    ("Nook", "Easy", 26, "circle",
-     [("crates", "Crates", 7, 6)],
-     [("spitter", 0, 9), ("grunt", -4, 5)],
-     [(-8, -3), (-8, 9)], (8, 10)),
+     [("grunt", -3, 6), ("grunt", 3, 7), ("runner", 0, 9)],
+     [(8, -2), (-8, 8)], None, "garden"),
+    ("Nook", "Normal", 26, "circle",
+     [("crates", "Crates", 7, 6), ("wall", "Screen", -7, 4, 3, 0)],
+     [("spitter", -3, 9), ("grunt", -4, 5), ("grunt", 4, 5)],
+     [(-8, -3), (-8, 9)], (8, 10), "foundry"),
+    # Not placed (the generator asks for Normal rooms only): a standing hero is never reached in it, so it
+    # stays out of the levels until its layout is reworked.
     ("Fortress", "Hard", 36, "grid",
      [("raised", "CornerA", -13.5, 13.5, 5, 5), ("raised", "CornerB", 13.5, 13.5, 5, 5), ("col", "C0", -6, 4),
       ("col", "C1", 6, 4), ("col", "C2", -3, 9), ("col", "C3", 3, 9)],
      [("brute", -6, 11), ("brute", 6, 11), ("brander", 0, 14), ("caster", -12, 6), ("caster", 12, 6),
       ("runner", 0, 4)],
-     [(-13, -6), (13, -6), (0, -2)], (0, 15.5)),
-    ("Gauntlet", "Hard", 34, "stripes",
+     [(-13, -6), (13, -6), (0, -2)], (0, 15.5), "ruins"),
+    ("Gauntlet", "Normal", 34, "stripes",
      [("wall", "W0", -9, -1, 6, 0), ("wall", "W1", 9, 5, 6, 0), ("col", "C0", 0, 11)],
-     [("runner", -9, 4), ("runner", 9, -2), ("runner", 4, 10), ("spitter", -10, 12), ("spitter", 10, 12),
-      ("grunt", 0, 6)],
-     [(-12, -7), (12, 11), (-3, 13)], None),
+     [("runner", -9, 4), ("runner", 9, -2), ("spitter", -10, 12), ("grunt", 0, 6)],
+     [(-12, -7), (12, 11), (-3, 13)], None, "foundry"),
+    ("Orchard", "Normal", 28, "circle",
+     [("col", "TreeA", -7, 7, 0.9, 2.6), ("col", "TreeB", 7, 7, 0.9, 2.6), ("crates", "Crates", -9, -3)],
+     [("grunt", -5, 9), ("grunt", 5, 9), ("grunt", 0, 11)],
+     [(9, -2), (-3, 3)], None, "garden"),
+    ("Forge", "Normal", 30, "stripes",
+     [("wall", "BenchW", -4, 4, 3, 90), ("wall", "BenchE", 4, 4, 3, 90), ("col", "Stack", 5, 13, 1.0, 3.0)],
+     [("runner", -9, 11), ("runner", 9, 11), ("spitter", 0, 8)],
+     [(-10, -4), (10, -4)], None, "foundry"),
+    ("Ruin", "Normal", 32, "grid",
+     [("col", "Broken0", -7, 3), ("col", "Broken1", 7, 3), ("wall", "ArchW", -6, 9, 4, 0), ("wall", "ArchE", 6, 9, 4, 0),
+      ("crates", "Rubble", 9, 11, 30)],
+     [("brute", 0, 13), ("grunt", -6, 8), ("grunt", 6, 8)],
+     [(-11, -5), (11, -5), (-10, 12)], (12, -10), "ruins"),
 ]
 
 
@@ -526,8 +625,8 @@ def pickup():
 def write():
     write_json("prefabs/rooms/Start.json", start_room())
     write_json("prefabs/rooms/Finish.json", finish_room())
-    for key, diff, size, inlay, feats, ens, boxes, mut in ROOMS:
-        write_json("prefabs/rooms/%s.json" % key, regular_room(key, size, inlay, feats, ens, boxes, mut))
+    for key, diff, size, inlay, feats, ens, boxes, mut, theme in ROOMS:
+        write_json("prefabs/rooms/%s.json" % key, regular_room(key, size, inlay, feats, ens, boxes, mut, theme))
     write_json("data/PlatformsStorage.json", catalogue())
     write_json("prefabs/props/CoinBox.json", coin_box())
     write_json("prefabs/props/MutagenBox.json", mutagen_box())

@@ -12,8 +12,15 @@ SS = "data/SkinsStorage.json"
 GS = "data/GameStorage.json"
 
 MUTATION_ROOM = (0, 0, -300)
-CAM_NORMAL = [0, 20, -13.5]
-CAM_BATTLE = [0, 25.5, -17.2]
+# The anchor looks down steeply, so the far edge of the picture falls on the lowland below the rooms and
+# not on the bare sky; the battle offset starts wider and the rig's framing steps back from there when
+# the enemies spread out.
+CAM_PITCH = 60
+CAM_NORMAL = [0, 19, -12.5]
+CAM_BATTLE = [0, 22.5, -15]
+# The lowland under the level: far enough below that the chain's rooms float, near enough that the fog
+# leaves it its colour at the top of the picture.
+LOWLAND_DEPTH = -12
 
 NAVY = "#1B2140"
 PANEL = "#26325E"
@@ -424,7 +431,7 @@ def ui_root():
 # ---------------------------------------------------------------- world
 
 def player():
-    anchor = obj("CameraAnchor", CAM_NORMAL, (50, 0, 0))
+    anchor = obj("CameraAnchor", CAM_NORMAL, (CAM_PITCH, 0, 0))
     body = obj("Body", children=[obj("Model", (0, -1, 0)), obj("Triggers", (0, 0.1, 0.9))])
 
     def hand(side, tag):
@@ -540,7 +547,7 @@ def world():
            "dependencyContainerSO": DC, "builder": ref("World/Builder"), "verticalStep": 2, "transitionLength": 10}
     for m in LEVEL:
         gen[m[0].lower() + m[1:] + "Material"] = "materials/level/%s.json" % m
-    return obj("World", comps=[gen], children=[obj("Builder")])
+    return obj("World", comps=[gen], children=[obj("Builder"), level.lowland(LOWLAND_DEPTH)])
 
 
 def scene():
@@ -552,7 +559,9 @@ def scene():
         mutation_room(),
         obj("CameraRig", cam_spot, (9, 0, 0), comps=[
             {"type": "MainCameraController", "dependencyContainerSO": DC, "cameraTransform": ref("CameraRig/Camera"),
-             "shakeDuration": 0.5}],
+             "shakeDuration": 0.5, "framingMarginSide": 0.1, "framingMarginTop": 0.17, "framingMarginBottom": 0.12,
+             "framingMaxPullBack": 30, "framingSmoothTime": 0.06,
+             "framingRelaxTime": 1.2}],
             children=[obj("Camera", tag="MainCamera", comps=[
                 {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 260,
                  "backgroundColor": hex_color(level.PRESETS[0]["fogColor"])},
@@ -561,7 +570,7 @@ def scene():
                                              "shadowStrength": 0.68, "shadowDistance": 55}]),
         obj("Environment", comps=[{"type": "RenderSettings", "ambientSkyColor": "#B9C8E8", "ambientGroundColor": "#6B6257",
                                    "ambientIntensity": 1.0, "fog": True, "fogUsesBackground": True,
-                                   "fogStartDistance": 42, "fogEndDistance": 115}]),
+                                   "fogStartDistance": 55, "fogEndDistance": 170}]),
         obj("Sound", comps=[{"type": "SoundManager", "soundStorageSO": "data/SoundsStorage.json",
                              "audioSourcePrefab": "prefabs/AudioSource.json", "audioParent": ref("Sound/Sources"),
                              "deffaultAudioSourcesCount": 10, "dellayToCheskSoundMs": 250}],
