@@ -148,14 +148,14 @@ std::string ReturningProfile() {
 
 SdlApp* gApp = nullptr;
 
-// A purse as the coin counter writes it: "$" and thousands apart ("$1,050").
+// A purse as the coin counter writes it: thousands apart ("1,050"); the coin icon beside it is the sign.
 std::string Money(int coins) {
   std::string digits = std::to_string(coins), out;
   for (size_t i = 0; i < digits.size(); ++i) {
     if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
     out += digits[i];
   }
-  return out;  // the coin icon beside it is the currency sign
+  return out;
 }
 
 // Where the pictures go: $SCREENS_PNG_DIR, else a folder in the test's temporary directory.
