@@ -64,25 +64,33 @@ TEST_F(GameRunTest, AFreshProfilePlaysLevelsAndTheNextProcessGoesOnFromTheSavedP
 
 TEST_F(GameRunTest, ARecordedRunReplaysToTheSameProfileBitForBit) {
   struct Case {
-    const char* seed;
+    std::vector<const char*> seeds;  // the first that shows what the case needs is replayed
     bool mutagen;  // the bot walks into a mutagen box, so the second level is played as another hero
   };
-  for (const Case& c : {Case{"5", false}, Case{"8", true}}) {
-    SCOPED_TRACE(std::string("seed ") + c.seed);
-    const std::string dir = FreshDataDir((std::string("replay") + c.seed).c_str());
-    const std::string tape = dir + "/run.tape";
-    GameRun rec = RunGameBinary({"--simulate", "--autoplay", "--levels", "2", "--seed", c.seed, "--data-dir", dir,
-                                 "--record", tape});
-    ASSERT_EQ(rec.exitCode, 0) << rec.output;
-    const std::string recorded = rec.Line("profile digest ");
-    ASSERT_FALSE(recorded.empty()) << rec.output;
-    if (c.mutagen)
-      ASSERT_TRUE(rec.Has(": mutagen")) << "the run no longer finds a mutagen (the layout or the bot changed): "
-                                           "pick a seed where it does";
-    GameRun rep = RunGameBinary({"--simulate", "--replay", tape, "--data-dir", dir + "/replay"});
-    ASSERT_EQ(rep.exitCode, 0) << rep.output;
-    EXPECT_EQ(rep.Line("profile digest "), recorded) << rep.output;
-    EXPECT_EQ(rep.Line("game: summary: coins "), rec.Line("game: summary: coins "));
+  // Which seed meets a mutagen box depends on the rooms the content holds, so the case looks for one among
+  // a few seeds instead of pinning a single one.
+  const Case cases[] = {{{"5"}, false}, {{"8", "3", "11", "14", "21", "2", "6", "9", "17", "26"}, true}};
+  for (const Case& c : cases) {
+    bool played = false;
+    for (const char* seed : c.seeds) {
+      SCOPED_TRACE(std::string("seed ") + seed);
+      const std::string dir = FreshDataDir((std::string("replay") + seed).c_str());
+      const std::string tape = dir + "/run.tape";
+      GameRun rec = RunGameBinary({"--simulate", "--autoplay", "--levels", "2", "--seed", seed, "--data-dir", dir,
+                                   "--record", tape});
+      ASSERT_EQ(rec.exitCode, 0) << rec.output;
+      const std::string recorded = rec.Line("profile digest ");
+      ASSERT_FALSE(recorded.empty()) << rec.output;
+      if (c.mutagen && !rec.Has(": mutagen")) continue;
+      GameRun rep = RunGameBinary({"--simulate", "--replay", tape, "--data-dir", dir + "/replay"});
+      ASSERT_EQ(rep.exitCode, 0) << rep.output;
+      EXPECT_EQ(rep.Line("profile digest "), recorded) << rep.output;
+      EXPECT_EQ(rep.Line("game: summary: coins "), rec.Line("game: summary: coins "));
+      played = true;
+      break;
+    }
+    EXPECT_TRUE(played) << "none of the seeds " << (c.mutagen ? "finds a mutagen" : "played")
+                        << " (the layout or the bot changed): add a seed where it does";
   }
 }
 
