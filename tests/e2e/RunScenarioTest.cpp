@@ -1,17 +1,19 @@
 // Whole runs of the shipped game in one process, played only through the screen: the bot or a test
 // finger on the real buttons and the joystick, on a fresh profile in a file-backed preference store.
-// What the player does differently from the bot (standing still in a fight, walking to a mutagen box,
+// What the player does differently from the bot (keeping out of its reach in a fight, walking to a mutagen box,
 // opening the hero panels and the settings) the test does with its own finger; nothing calls game code
 // to win, lose or save. Each scenario ends with the platform's stop and checks that the torn-down scene
 // left no static event subscribed.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "e2e/GameProcess.h"
 #include "e2e/RunWatch.h"
 #include "e2e/ShippedGame.h"
+#include "enemies/EnemyController.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Button.h"
@@ -104,34 +106,92 @@ class RunScenario : public ::testing::Test {
 
 }  // namespace
 
-// The hero stands still where the first battle caught it and falls; the result panel shows the defeat;
-// restart prepares the same level again on a new layout with the hero whole, and the bot then wins it.
+// The hero keeps out of its own reach of a shooter in the first battle and falls; the result panel shows
+// the defeat; restart prepares the same level again on a new layout with the hero whole, and the bot then
+// wins it.
 TEST_F(RunScenario, ADefeatThenRestartPreparesTheLevelAgainAndItIsWon) {
-  const std::string dir = FreshDataDir("defeat_restart");
-  ShippedGame g(dir, 2);
-  ASSERT_TRUE(g.loaded()) << g.LoadErrorText();
-  Screens s(g);
-  ASSERT_TRUE(s.complete()) << "a screen or the player is missing from the scene";
-  RunWatch w(g);
-
-  g.BotPlays(true);
-  ASSERT_TRUE(g.AdvanceUntil([&] { return w.battles >= 1; }, 60)) << "the bot never reached a battle";
-  g.BotPlays(false);
+  // A fair room is won by a hero that fights, so the defeat is made the one way a player can always make
+  // it: standing where a shooter hits and the hero's own strikes fall short. Which seed's first battle has
+  // such a shooter depends on the rooms the content holds, so the case looks for one among a few.
+  std::unique_ptr<ShippedGame> game;
+  std::unique_ptr<Screens> screens;
+  std::unique_ptr<RunWatch> watch;
+  std::string dir;
+  PlatformController::EnemyEntry shooter;
+  float standOff = 0.f;
+  std::string tried;
+  for (uint64_t seed : {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43}) {
+    watch.reset();
+    screens.reset();
+    game.reset();
+    dir = FreshDataDir(("defeat_restart" + std::to_string(seed)).c_str());
+    game = std::make_unique<ShippedGame>(dir, seed);
+    ASSERT_TRUE(game->loaded()) << game->LoadErrorText();
+    screens = std::make_unique<Screens>(*game);
+    ASSERT_TRUE(screens->complete()) << "a screen or the player is missing from the scene";
+    watch = std::make_unique<RunWatch>(*game);
+    game->BotPlays(true);
+    ASSERT_TRUE(game->AdvanceUntil([&] { return watch->battles >= 1; }, 60)) << "the bot never reached a battle";
+    game->BotPlays(false);
+    const WorldGenerator& gen = *screens->generator;
+    const PlatformController* room = gen.platforms[size_t(gen.activePlatformNumber)].Get();
+    ASSERT_NE(room, nullptr);
+    ASSERT_NE(screens->player->ConcreteHero(), nullptr);
+    // How far past its distance a hero's strike lands: the hand's start ahead of the hero, the strike's
+    // trigger radius and the target's body (a Brawn strike was seen to land 9.3 units out).
+    constexpr float kStrikeOverreach = 2.6f;
+    const float heroReach = screens->player->ConcreteHero()->attackDistance + kStrikeOverreach;
+    for (const PlatformController::EnemyEntry& e : room->enemies) {
+      const auto* c = dynamic_cast<const EnemyController*>(e.enemy.Get());
+      if (!c || !c->ConcreteEnemy() || c->enemyHP <= 0) continue;
+      // It fires from where it stops; the hero stands just inside that.
+      const float at = c->ConcreteEnemy()->SwitchToAttackDistance() - 0.4f;
+      if (at > heroReach + 0.3f && at > standOff) {
+        shooter = e;
+        standOff = at;
+      }
+    }
+    tried += (tried.empty() ? "" : ", ") + std::to_string(seed) + " " + room->gameObject().name;
+    if (shooter.enemy) break;
+  }
+  ASSERT_TRUE(shooter.enemy) << "no first battle of the seeds tried has an enemy that outreaches the starting hero ("
+                             << tried << "): add a seed whose first room has a shooter";
+  ShippedGame& g = *game;
+  Screens& s = *screens;
+  RunWatch& w = *watch;
   auto room = [&]() -> std::string {
     const WorldGenerator* gen = g.FindObject<WorldGenerator>();
     const int a = gen ? gen->activePlatformNumber : -1;
     const PlatformController* p = a >= 0 && a < int(gen->platforms.size()) ? gen->platforms[size_t(a)].Get() : nullptr;
     return p ? p->gameObject().name : "none";
   };
-  ASSERT_TRUE(g.AdvanceUntil([&] { return s.Result(); }, 150))
-      << "standing still in the first battle (" << room() << ") for 150 s neither killed the hero nor won; hero health "
-      << s.player->playerHP;
+  // The thumb keeps the hero at the stand-off: toward the shooter when it is farther, away when nearer.
+  bool shooterDown = false;
+  ASSERT_TRUE(g.AdvanceUntil(
+      [&] {
+        if (s.Result()) return true;
+        const auto* c = dynamic_cast<const EnemyController*>(shooter.enemy.Get());
+        if (!c || c->enemyHP <= 0) {
+          shooterDown = true;
+          return true;
+        }
+        const glm::vec3 d = shooter.enemy->transform().position() - s.player->transform().position();
+        const float dist = glm::length(glm::vec2(d.x, d.z));
+        if (dist > standOff + 0.25f) g.HoldStick({d.x, d.z});
+        else if (dist < standOff - 0.75f) g.HoldStick({-d.x, -d.z});
+        else g.ReleaseStick();
+        return false;
+      },
+      150))
+      << "keeping a shooter's distance in the first battle (" << room() << ") for 150 s neither killed the hero nor "
+      << "won; hero health " << s.player->playerHP;
+  g.ReleaseStick();
+  ASSERT_FALSE(shooterDown) << "the shooter in " << room() << " went down from beyond the hero's reach";
   const float shownAt = g.seconds();
 
   // The defeat, as the panel and the profile show it.
   ASSERT_EQ(w.finishes, Results({LevelResult::Defeat}))
-      << "the hero standing still won its first battle: this needs a first room with enemies that hit from "
-         "beyond the hero's reach (pick another seed)";
+      << "the hero kept out of its reach won its first battle (" << room() << ")";
   EXPECT_EQ(w.deaths, 1);
   EXPECT_GE(shownAt - w.lastDeathAt, 1.f - 1e-3f) << "the result came sooner than a second after the death";
   EXPECT_LT(shownAt - w.lastDeathAt, 1.2f);

@@ -529,7 +529,10 @@ def brander():
 
 
 # Enemy hits were doubled with the heroes' health lowered to match, so a fight costs whole slices of the bar and
-# a crowded room (Corners, Pillars) can end a run; see docs/balance.
+# a crowded room (Corners, Pillars) can end a run; see docs/balance. A shooter stops to fire a little beyond a
+# melee hero's strike (7 units, landing about 9.3 out with the hand's start and both radii), so standing still against one loses, but
+# its reach stays well inside the smallest room seen from the battle camera: a hero who walks up always
+# finds it on screen, and the cover beside it breaks the line of fire.
 # key, EnemyType, model, controller, distance attacker, start state, blast material, bolt material, unit values,
 # model scale
 ENEMIES = [
@@ -543,11 +546,11 @@ ENEMIES = [
           enemyAttackSound="Enemy_05_attack"), 1.0),
     ("Spitter", "DistanceCombatOne", spitter, "Quick", True, "ai/Stand.json", "fx/EnemyBlast", "fx/EnemyBolt",
      dict(enemyHP=70, enemySpeed=5, enemyRotateSpeed=6, detectDistance=32, attackDuration=1.8, attackRadius=2,
-          dellayToStartAttack=0.35, attackDistance=13, switchToAttackDistance=11, attackSpeed=0.7, attackPower=26,
+          dellayToStartAttack=0.35, attackDistance=12, switchToAttackDistance=11, attackSpeed=0.7, attackPower=26,
           enemyAttackSound="Enemy_04_attack"), 1.0),
     ("Caster", "DistanceCombatTwo", caster, "Caster", True, "ai/Watch.json", "fx/EnemyBlast", "fx/CasterOrb",
      dict(enemyHP=85, enemySpeed=3, enemyRotateSpeed=5, detectDistance=40, attackDuration=2.2, attackRadius=2,
-          dellayToStartAttack=0.5, attackDistance=18, switchToAttackDistance=16, attackSpeed=0.9, attackPower=36,
+          dellayToStartAttack=0.5, attackDistance=13, switchToAttackDistance=12, attackSpeed=0.9, attackPower=36,
           enemyAttackSound="Enemy_03_attack"), 1.0),
     ("Runner", "CloseCombatThird", runner, "Quick", False, "ai/Charge.json", "fx/EnemyBlast", "fx/EnemyBolt",
      dict(enemyHP=60, enemySpeed=12, enemyRotateSpeed=14, detectDistance=45, attackDuration=0.8, attackRadius=3,
