@@ -103,7 +103,7 @@ TEST(BalanceTable, LevelOneNeedsNinetyPercentFromEveryHero) {
       {"level 1 not played", {Record(1, 5, RunResult::Victory), Record(2, 5, RunResult::Victory)}, {5}, false, {}},
   };
   for (const Case& c : cases) {
-    const BalanceVerdict v = Judge(Tabulate({1, 2}, c.levels, c.runs));
+    const BalanceVerdict v = Judge(Tabulate({1, 2}, c.levels, c.runs), 0.9);
     EXPECT_EQ(v.level1Ok, c.ok) << c.name;
     EXPECT_EQ(v.level1Misses, c.misses) << c.name;
   }
@@ -254,3 +254,42 @@ TEST(BalanceChart, OneLineAndLegendEntryPerHeroWithGapsWhereThereIsNoData) {
 }
 
 }  // namespace
+
+TEST(BalanceTable, RoomFightsAreCountedPerTemplateAndHeroAndJudgedForTheStartingHero) {
+  auto run = [](int hero, RunResult result, std::vector<RoomFight> rooms) {
+    RunRecord r = Record(hero, 1, result);
+    r.outcome.rooms = std::move(rooms);
+    return r;
+  };
+  std::vector<RunRecord> runs;
+  // Brawn: RoomHall won 19 times of 20, RoomArena always; Thor lost RoomHall once in one fight.
+  for (int i = 0; i < 19; ++i) runs.push_back(run(1, RunResult::Victory, {{"RoomHall", false}, {"RoomArena", false}}));
+  runs.push_back(run(1, RunResult::Defeat, {{"RoomHall", true}}));
+  runs.push_back(run(2, RunResult::Defeat, {{"RoomHall", true}}));
+  // A failed run says nothing about a room, and a hero left out of the report is not counted.
+  runs.push_back(run(1, RunResult::Failed, {{"RoomArena", true}}));
+  runs.push_back(run(3, RunResult::Defeat, {{"RoomArena", true}}));
+
+  const std::vector<RoomCell> cells = TabulateRooms({1, 2}, runs);
+  ASSERT_EQ(cells.size(), 3u);
+  EXPECT_EQ(cells[0].room, "RoomArena");
+  EXPECT_EQ(cells[0].hero, 1);
+  EXPECT_EQ(cells[0].fights, 19);
+  EXPECT_EQ(cells[0].lost, 0);
+  EXPECT_EQ(cells[1].room, "RoomHall");
+  EXPECT_EQ(cells[1].hero, 1);
+  EXPECT_EQ(cells[1].fights, 20);
+  EXPECT_EQ(cells[1].lost, 1);
+  EXPECT_EQ(cells[2].hero, 2);
+  EXPECT_EQ(RoomsCsv(cells),
+            "room,hero,hero_name,fights,won,lost,win_rate\n"
+            "RoomArena,1,Nulk,19,19,0,1.000\n"
+            "RoomHall,1,Nulk,20,19,1,0.950\n"
+            "RoomHall,2,Thor,1,0,1,0.000\n");
+
+  // Exactly the target passes; one loss more does not; a hero is judged on its own fights only.
+  EXPECT_EQ(RoomMisses(cells, 1, 0.95), std::vector<std::string>{});
+  EXPECT_EQ(RoomMisses(cells, 1, 0.96), std::vector<std::string>{"RoomHall 95% (19/20)"});
+  EXPECT_EQ(RoomMisses(cells, 2, 0.95), std::vector<std::string>{"RoomHall 0% (0/1)"});
+  EXPECT_EQ(RoomMisses(cells, 4, 0.95), std::vector<std::string>{});
+}

@@ -117,3 +117,22 @@ TEST(RunOutcome, RunsThatSayNothingAboutBalanceFailWithTheirReason) {
 }
 
 }  // namespace
+
+TEST(RunOutcome, RoomFightsAreReadFromTheBotsLogLinesInOrder) {
+  // The bot's lines as a two-room level lost in its second room logs them, among other subsystems' lines.
+  const std::string log =
+      "PREFS: no preferences in /tmp/bt yet; starting empty\n"
+      "BOT: room 1 RoomHall left, lowest health 62%\n"
+      "BOT: level 1 started\n"
+      "[12.5] BOT: room 2 RoomCorners lost, lowest health 0%\n"
+      "BOT: room 3 RoomNook fled, lowest health 40%\n"  // not a way a room ends: skipped
+      "BOT: room x RoomNook won\n";                      // no room number: skipped
+  const std::vector<RoomFight> rooms = ReadRoomFights(log);
+  ASSERT_EQ(rooms.size(), 2u);
+  EXPECT_EQ(rooms[0].room, "RoomHall");
+  EXPECT_FALSE(rooms[0].lost);
+  EXPECT_EQ(rooms[1].room, "RoomCorners");
+  EXPECT_TRUE(rooms[1].lost);
+  EXPECT_TRUE(ReadRoomFights("").empty());
+  EXPECT_FALSE(ReadRoomFights("BOT: room 1 RoomHall won, lowest health 80%").at(0).lost);  // no final newline
+}

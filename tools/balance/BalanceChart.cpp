@@ -11,7 +11,6 @@ constexpr double kLeft = 80, kRight = 760;  // plot area, both panels
 constexpr double kWinTop = 90, kWinBottom = 390;
 constexpr double kTimeTop = 480, kTimeBottom = 780;
 constexpr double kLegendX = 790;
-constexpr double kLevel1Target = 0.9;
 
 // Distinct for the common kinds of colour blindness, and each hero has its own marker as well.
 const char* const kColors[] = {"#0072B2", "#E69F00", "#009E73", "#CC79A7", "#D55E00", "#56B4E9", "#000000", "#8C6D00"};
@@ -22,6 +21,9 @@ std::string Num(double v) {
   std::snprintf(buf, sizeof buf, "%.1f", v);
   return buf;
 }
+
+// "97%": a target as the chart prints it.
+std::string Percent0(double rate) { return std::to_string(static_cast<int>(std::lround(rate * 100.0))) + "%"; }
 
 std::string Escape(const std::string& s) {
   std::string out;
@@ -177,9 +179,9 @@ std::string BalanceSvg(const BalanceTable& t, const BalanceVerdict& v, const std
 
   s += Frame(win, t.levels, "Win rate (victories per counted run)", 0.2, "", true);
   s += Frame(time, t.levels, "Mean clear time of won levels (game seconds)", timeStep, " s", false);
-  const double target = win.Y(kLevel1Target);
+  const double target = win.Y(kLevelOneTarget);
   s += Line(kLeft, target, kRight, target, "stroke=\"#C00000\" stroke-width=\"1.2\" stroke-dasharray=\"6 4\"");
-  s += Text(kLeft + 6, target + 14, "90%: the level 1 target", "font-size=\"11\" fill=\"#C00000\"");
+  s += Text(kLeft + 6, target + 14, Percent0(kLevelOneTarget) + ": the level 1 target", "font-size=\"11\" fill=\"#C00000\"");
 
   // The mean of all heroes underneath, wide and pale: the curve a designer reads first.
   {
@@ -240,7 +242,7 @@ std::string BalanceSvg(const BalanceTable& t, const BalanceVerdict& v, const std
 
   // The two questions the report answers, in words.
   ly += 40;
-  s += Text(kLegendX, ly, v.level1Ok ? "Level 1 \xE2\x89\xA5 90% for every hero" : "Level 1 below 90%:",
+  s += Text(kLegendX, ly, (v.level1Ok ? "Level 1 \xE2\x89\xA5 " + Percent0(kLevelOneTarget) + " for every hero" : "Level 1 below " + Percent0(kLevelOneTarget) + ":"),
             v.level1Ok ? "font-size=\"12\" fill=\"#006400\"" : "font-size=\"12\" fill=\"#C00000\"");
   for (size_t i = 0; i < v.level1Misses.size() && i < 8; ++i) {
     ly += 16;

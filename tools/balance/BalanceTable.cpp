@@ -294,3 +294,40 @@ BalanceVerdict Judge(const BalanceTable& t, double level1Target) {
   }
   return v;
 }
+
+std::vector<RoomCell> TabulateRooms(const std::vector<int>& heroes, const std::vector<RunRecord>& records) {
+  std::vector<RoomCell> cells;
+  for (const RunRecord& r : records) {
+    if (r.outcome.result == RunResult::Failed) continue;
+    if (std::find(heroes.begin(), heroes.end(), r.hero) == heroes.end()) continue;
+    for (const RoomFight& f : r.outcome.rooms) {
+      auto it = std::find_if(cells.begin(), cells.end(),
+                             [&](const RoomCell& c) { return c.room == f.room && c.hero == r.hero; });
+      if (it == cells.end()) it = cells.insert(cells.end(), RoomCell{f.room, r.hero, 0, 0});
+      ++it->fights;
+      it->lost += f.lost ? 1 : 0;
+    }
+  }
+  auto heroRank = [&heroes](int h) { return std::find(heroes.begin(), heroes.end(), h) - heroes.begin(); };
+  std::sort(cells.begin(), cells.end(), [&](const RoomCell& a, const RoomCell& b) {
+    return a.room != b.room ? a.room < b.room : heroRank(a.hero) < heroRank(b.hero);
+  });
+  return cells;
+}
+
+std::string RoomsCsv(const std::vector<RoomCell>& rooms) {
+  std::string out = "room,hero,hero_name,fights,won,lost,win_rate\n";
+  for (const RoomCell& c : rooms)
+    out += c.room + "," + std::to_string(c.hero) + "," + HeroName(c.hero) + "," + std::to_string(c.fights) + "," +
+           std::to_string(c.fights - c.lost) + "," + std::to_string(c.lost) + "," + Fixed(c.WinRate(), 3) + "\n";
+  return out;
+}
+
+std::vector<std::string> RoomMisses(const std::vector<RoomCell>& rooms, int hero, double target) {
+  std::vector<std::string> misses;
+  for (const RoomCell& c : rooms)
+    if (c.hero == hero && c.fights > 0 && c.WinRate() + 1e-9 < target)
+      misses.push_back(c.room + " " + Percent(c.WinRate()) + " (" + std::to_string(c.fights - c.lost) + "/" +
+                       std::to_string(c.fights) + ")");
+  return misses;
+}

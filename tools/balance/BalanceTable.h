@@ -88,7 +88,28 @@ struct BalanceVerdict {
   std::vector<std::string> easierSteps;
 };
 
-BalanceVerdict Judge(const BalanceTable& table, double level1Target = 0.9);
+// A new player's first level: any hero may be the one a mutagen brings, so every hero must win it nearly always.
+constexpr double kLevelOneTarget = 0.97;
+// A regular room can be the first of any level, so the starting hero must win each one nearly always too.
+constexpr double kRoomTarget = 0.95;
+constexpr int kStartingHero = 1;
+
+BalanceVerdict Judge(const BalanceTable& table, double level1Target = kLevelOneTarget);
 
 // "Nulk", "Thor", ...: the hero type's own name, or its number.
 std::string HeroName(int heroType);
+
+// Every room fight of every counted run, per room template and hero. Each cleared room refills the hero's
+// health, so one room fight stands for a level made of that room alone.
+struct RoomCell {
+  std::string room;
+  int hero = 0;
+  int fights = 0, lost = 0;
+  double WinRate() const { return fights > 0 ? 1.0 - static_cast<double>(lost) / fights : 0.0; }
+};
+std::vector<RoomCell> TabulateRooms(const std::vector<int>& heroes, const std::vector<RunRecord>& records);
+// room,hero,hero_name,fights,won,lost,win_rate; rooms by name, heroes in the given order.
+std::string RoomsCsv(const std::vector<RoomCell>& rooms);
+// Rooms the hero won less often than the target ("RoomHall 90% (18/20)"); rooms it never fought in are not
+// judged. Empty means every room the hero fought in passed.
+std::vector<std::string> RoomMisses(const std::vector<RoomCell>& rooms, int hero, double target);

@@ -160,3 +160,21 @@ RunOutcome ReadRunOutcome(int heroType, int level, const RunExit& exit, const st
   else if (ev.finishSeconds >= 0) o.levelSeconds = ev.finishSeconds;
   return o;
 }
+
+std::vector<RoomFight> ReadRoomFights(const std::string& logText) {
+  std::vector<RoomFight> out;
+  std::istringstream in(logText);
+  std::string line;
+  while (std::getline(in, line)) {
+    // The log may put a time stamp before the subsystem's name.
+    const size_t at = line.find("BOT: room ");
+    if (at == std::string::npos) continue;
+    int number = 0;
+    char room[128] = {0}, how[16] = {0};
+    if (std::sscanf(line.c_str() + at, "BOT: room %d %127s %15[a-z],", &number, room, how) != 3) continue;
+    const std::string h = how;
+    if (h != "left" && h != "won" && h != "lost") continue;
+    out.push_back({room, h == "lost"});
+  }
+  return out;
+}

@@ -1,6 +1,7 @@
 // What one balance run came to, read from what the game printed and what it reported to analytics.
 #pragma once
 #include <string>
+#include <vector>
 
 enum class RunResult {
   Victory,
@@ -9,11 +10,18 @@ enum class RunResult {
   Failed,   // the run says nothing about balance: the game failed, crashed, hung, or played something else
 };
 
+// One regular room the bot fought in, from its log line "BOT: room N NAME left|won|lost, lowest health P%".
+struct RoomFight {
+  std::string room;  // the room template's object name, e.g. "RoomHall"
+  bool lost = false;
+};
+
 struct RunOutcome {
   RunResult result = RunResult::Failed;
   // Game seconds from the level's start to its end (victory or defeat); negative when unknown.
   double levelSeconds = -1.0;
   std::string problem;  // why a run failed, one line
+  std::vector<RoomFight> rooms;  // in the order fought; empty when the log was not read
 };
 
 // How the process ended, as the runner saw it.
@@ -32,3 +40,6 @@ RunOutcome ReadRunOutcome(int heroType, int level, const RunExit& exit, const st
                           const std::string& stderrText, const std::string& analyticsText);
 
 const char* RunResultName(RunResult r);
+
+// The room fights in the game's log (its standard error, or game.log), in order; other lines are skipped.
+std::vector<RoomFight> ReadRoomFights(const std::string& logText);

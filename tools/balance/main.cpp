@@ -2,6 +2,7 @@
 // process on a profile made for it; the results become a CSV table and an SVG chart of the difficulty curve.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -97,6 +98,32 @@ void PrintTable(const BalanceTable& t, const BalanceVerdict& v) {
     std::printf("  %s\n", Cell(m.hasWinRate, m.winRate, m.hasClearTime, m.clearSeconds).c_str());
   }
 }
+// One line per room template: how often each hero won a fight there, and whether the starting hero won
+// each room often enough (a room can be a new player's first).
+void PrintRooms(const std::vector<int>& heroes, const std::vector<RoomCell>& rooms) {
+  std::printf("balance: room fights won per room template (fights won / fought; each cleared room refills health)\n");
+  std::vector<std::string> names;
+  for (const RoomCell& c : rooms)
+    if (names.empty() || names.back() != c.room) names.push_back(c.room);
+  for (const std::string& name : names) {
+    std::printf("  %-16s", name.c_str());
+    for (int h : heroes) {
+      const auto it = std::find_if(rooms.begin(), rooms.end(),
+                                   [&](const RoomCell& c) { return c.room == name && c.hero == h; });
+      if (it == rooms.end()) std::printf("  %9s", "--");
+      else std::printf("  %4.0f%% %4d", it->WinRate() * 100.0, it->fights);
+    }
+    std::printf("\n");
+  }
+  const bool played = std::find(heroes.begin(), heroes.end(), kStartingHero) != heroes.end();
+  std::string misses;
+  for (const std::string& m : RoomMisses(rooms, kStartingHero, kRoomTarget)) AppendItem(misses, m);
+  if (!played) misses = HeroName(kStartingHero) + " was not played";
+  else if (names.empty()) misses = "no room fight was logged";
+  std::printf("balance: every room won in at least %.0f%% of its fights by the starting hero %s: %s%s%s\n",
+              kRoomTarget * 100.0, HeroName(kStartingHero).c_str(), misses.empty() ? "yes" : "no",
+              misses.empty() ? "" : ": ", misses.c_str());
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,6 +199,7 @@ int main(int argc, char** argv) {
       RunRecord r{s.hero, s.level, s.index, s.seed, {}};
       r.outcome = ReadRunOutcome(s.hero, s.level, exit, ReadFile(s.dir + "/stdout.txt"),
                                  ReadFile(s.dir + "/stderr.txt"), ReadFile(s.dir + "/analytics.jsonl"));
+      r.outcome.rooms = ReadRoomFights(ReadFile(s.dir + "/stderr.txt"));  // the log goes to stderr too
       if (r.outcome.result == RunResult::Failed) {
         if (problems[r.outcome.problem]++ == 0)
           std::printf("balance: run %s failed: %s\n", s.dir.c_str(), r.outcome.problem.c_str());
@@ -256,7 +284,9 @@ int main(int argc, char** argv) {
   std::error_code ec;
   fs::create_directories(o.outDir, ec);
   const fs::path out(o.outDir);
+  const std::vector<RoomCell> rooms = TabulateRooms(o.heroes, records);
   if (!WriteFile(out / "balance.csv", BalanceCsv(table)) || !WriteFile(out / "balance_runs.csv", RunsCsv(records)) ||
+      !WriteFile(out / "balance_rooms.csv", RoomsCsv(rooms)) ||
       !WriteFile(out / "balance.svg", BalanceSvg(table, verdict, subtitle)))
     return 1;
 
@@ -295,12 +325,13 @@ int main(int argc, char** argv) {
   if (defeats == 0)
     std::printf("balance: no run was lost: the win rate cannot show difficulty, only the clear time can\n");
   if (!verdict.level1Ok && misses.empty()) misses = "level 1 was not played";
-  std::printf("balance: level 1 won in at least 90%% of runs by every hero: %s%s%s\n", verdict.level1Ok ? "yes" : "no",
-              misses.empty() ? "" : ": ", misses.c_str());
+  std::printf("balance: level 1 won in at least %.0f%% of runs by every hero: %s%s%s\n", kLevelOneTarget * 100.0,
+              verdict.level1Ok ? "yes" : "no", misses.empty() ? "" : ": ", misses.c_str());
+  PrintRooms(o.heroes, rooms);
   std::printf("balance: difficulty rises with the level number: %s (%s)\n", verdict.rises ? "yes" : "no",
               verdict.risesWhy.c_str());
   for (const std::string& e : verdict.easierSteps) std::printf("balance:   easier than the level before: %s\n", e.c_str());
-  std::printf("balance: wrote %s, %s and %s\n", (out / "balance.csv").c_str(), (out / "balance_runs.csv").c_str(),
-              (out / "balance.svg").c_str());
+  std::printf("balance: wrote %s, %s, %s and %s\n", (out / "balance.csv").c_str(),
+              (out / "balance_runs.csv").c_str(), (out / "balance_rooms.csv").c_str(), (out / "balance.svg").c_str());
   return 0;
 }
