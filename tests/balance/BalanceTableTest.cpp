@@ -7,6 +7,7 @@
 
 #include "../../tools/balance/BalanceChart.h"
 #include "../../tools/balance/BalanceTable.h"
+#include "game/GameTypes.h"
 
 namespace {
 
@@ -65,10 +66,10 @@ TEST(BalanceTable, CellsCountEachResultAndAverageOnlyWhatTheyHave) {
 
   EXPECT_EQ(BalanceCsv(t),
             "hero,hero_name,level,runs,wins,defeats,stuck,failed,win_rate,mean_clear_s,mean_defeat_s\n"
-            "1,Nulk,1,5,3,1,1,1,0.600,15.0,5.0\n"
-            "1,Nulk,5,0,0,0,0,0,,,\n"
-            "2,Thor,1,0,0,0,0,1,,,\n"
-            "2,Thor,5,0,0,0,0,0,,,\n");
+            "1,Brawn,1,5,3,1,1,1,0.600,15.0,5.0\n"
+            "1,Brawn,5,0,0,0,0,0,,,\n"
+            "2,Stormcaller,1,0,0,0,0,1,,,\n"
+            "2,Stormcaller,5,0,0,0,0,0,,,\n");
 }
 
 TEST(BalanceTable, TheRunListIsOrderedAndQuotesProblems) {
@@ -76,9 +77,9 @@ TEST(BalanceTable, TheRunListIsOrderedAndQuotesProblems) {
                                    Record(1, 5, RunResult::Stuck, -1, 2)});
   EXPECT_EQ(csv,
             "hero,hero_name,level,run,seed,result,level_s,problem\n"
-            "1,Nulk,5,2,102,stuck,,\n"
-            "2,Thor,1,0,100,victory,12.25,\n"
-            "2,Thor,5,1,101,failed,,\"exit code 1: bad \"\"data\"\"\"\n");
+            "1,Brawn,5,2,102,stuck,,\n"
+            "2,Stormcaller,1,0,100,victory,12.25,\n"
+            "2,Stormcaller,5,1,101,failed,,\"exit code 1: bad \"\"data\"\"\"\n");
 }
 
 TEST(BalanceTable, LevelOneNeedsNinetyPercentFromEveryHero) {
@@ -98,8 +99,8 @@ TEST(BalanceTable, LevelOneNeedsNinetyPercentFromEveryHero) {
   }
   const Case cases[] = {
       {"exactly 90%", nineOfTen, {1, 5}, true, {}},
-      {"80%", eightOfTen, {1, 5}, false, {"Thor 80% (8/10)"}},
-      {"a hero without runs", {Record(1, 1, RunResult::Victory), Record(2, 1, RunResult::Failed)}, {1}, false, {"Thor no runs"}},
+      {"80%", eightOfTen, {1, 5}, false, {"Stormcaller 80% (8/10)"}},
+      {"a hero without runs", {Record(1, 1, RunResult::Victory), Record(2, 1, RunResult::Failed)}, {1}, false, {"Stormcaller no runs"}},
       {"level 1 not played", {Record(1, 5, RunResult::Victory), Record(2, 5, RunResult::Victory)}, {5}, false, {}},
   };
   for (const Case& c : cases) {
@@ -224,7 +225,7 @@ std::vector<double> MarkerYs(const std::string& svg, const std::string& color) {
 
 TEST(BalanceChart, OneLineAndLegendEntryPerHeroWithGapsWhereThereIsNoData) {
   std::vector<RunRecord> runs = Curve({1, 2}, {1, 5, 10}, 2, {0, 1, 2}, {10, 20, 0});
-  // Thor has no counted run at level 5: its lines break there.
+  // Stormcaller has no counted run at level 5: its lines break there.
   runs.erase(std::remove_if(runs.begin(), runs.end(), [](const RunRecord& r) { return r.hero == 2 && r.level == 5; }),
              runs.end());
   const BalanceTable t = Tabulate({1, 2}, {1, 5, 10}, runs);
@@ -232,11 +233,11 @@ TEST(BalanceChart, OneLineAndLegendEntryPerHeroWithGapsWhereThereIsNoData) {
   EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0u);
   EXPECT_NE(svg.find("</svg>\n"), std::string::npos);
   EXPECT_NE(svg.find("a &lt;subtitle&gt; &amp; more"), std::string::npos);
-  EXPECT_NE(svg.find(">1 Nulk<"), std::string::npos);
-  EXPECT_NE(svg.find(">2 Thor<"), std::string::npos);
+  EXPECT_NE(svg.find(">1 Brawn<"), std::string::npos);
+  EXPECT_NE(svg.find(">2 Stormcaller<"), std::string::npos);
   EXPECT_NE(svg.find(">all heroes<"), std::string::npos);
 
-  // Nulk (circles): win rates 100%, 50%, 0% fall from the panel's top line to its bottom line, and the
+  // Brawn (circles): win rates 100%, 50%, 0% fall from the panel's top line to its bottom line, and the
   // times of the two won levels sit in the lower panel in order.
   const std::vector<double> ys = MarkerYs(svg, "#0072B2");
   ASSERT_EQ(ys.size(), 6u);  // three win rates, two clear times, the legend's marker
@@ -246,7 +247,7 @@ TEST(BalanceChart, OneLineAndLegendEntryPerHeroWithGapsWhereThereIsNoData) {
   EXPECT_GT(ys[1], 480.0);          // clear times below the win panel
   EXPECT_GT(ys[1], ys[3]);          // 10 s lower on the page than 20 s
 
-  // Thor's win-rate line is cut at level 5 (two lone points, no path); Nulk's runs through.
+  // Stormcaller's win-rate line is cut at level 5 (two lone points, no path); Brawn's runs through.
   const std::regex thorPath("<path d=\"[^\"]*\" fill=\"none\" stroke=\"#E69F00\"");
   const std::regex nulkPath("<path d=\"M[0-9. ]+L[0-9. ]+L[0-9. ]+\" fill=\"none\" stroke=\"#0072B2\"");
   EXPECT_EQ(std::distance(std::sregex_iterator(svg.begin(), svg.end(), thorPath), std::sregex_iterator()), 0);
@@ -262,7 +263,7 @@ TEST(BalanceTable, RoomFightsAreCountedPerTemplateAndHeroAndJudgedForTheStarting
     return r;
   };
   std::vector<RunRecord> runs;
-  // Brawn: RoomHall won 19 times of 20, RoomArena always; Thor lost RoomHall once in one fight.
+  // Brawn: RoomHall won 19 times of 20, RoomArena always; Stormcaller lost RoomHall once in one fight.
   for (int i = 0; i < 19; ++i) runs.push_back(run(1, RunResult::Victory, {{"RoomHall", false}, {"RoomArena", false}}));
   runs.push_back(run(1, RunResult::Defeat, {{"RoomHall", true}}));
   runs.push_back(run(2, RunResult::Defeat, {{"RoomHall", true}}));
@@ -283,13 +284,23 @@ TEST(BalanceTable, RoomFightsAreCountedPerTemplateAndHeroAndJudgedForTheStarting
   EXPECT_EQ(cells[2].hero, 2);
   EXPECT_EQ(RoomsCsv(cells),
             "room,hero,hero_name,fights,won,lost,win_rate\n"
-            "RoomArena,1,Nulk,19,19,0,1.000\n"
-            "RoomHall,1,Nulk,20,19,1,0.950\n"
-            "RoomHall,2,Thor,1,0,1,0.000\n");
+            "RoomArena,1,Brawn,19,19,0,1.000\n"
+            "RoomHall,1,Brawn,20,19,1,0.950\n"
+            "RoomHall,2,Stormcaller,1,0,1,0.000\n");
 
   // Exactly the target passes; one loss more does not; a hero is judged on its own fights only.
   EXPECT_EQ(RoomMisses(cells, 1, 0.95), std::vector<std::string>{});
   EXPECT_EQ(RoomMisses(cells, 1, 0.96), std::vector<std::string>{"RoomHall 95% (19/20)"});
   EXPECT_EQ(RoomMisses(cells, 2, 0.95), std::vector<std::string>{"RoomHall 0% (0/1)"});
   EXPECT_EQ(RoomMisses(cells, 4, 0.95), std::vector<std::string>{});
+}
+
+TEST(BalanceTable, ReportsNameEveryHeroByTheNameThePlayerSees) {
+  // The catalogue's display names, never the type identifiers of the code and data.
+  const char* expected[] = {"Brawn", "Stormcaller", "Vanguard", "Ironclad", "Bulwark", "Titan", "Venomite", "Stalker"};
+  for (int hero = 1; hero <= 8; ++hero) {
+    SCOPED_TRACE(hero);
+    EXPECT_EQ(HeroName(hero), expected[hero - 1]);
+    EXPECT_STRNE(HeroName(hero).c_str(), EnumNames<HeroType>::Get()->NameOf(hero));
+  }
 }

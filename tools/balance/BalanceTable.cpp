@@ -4,6 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "game/GameTypes.h"
 
@@ -86,9 +91,30 @@ bool RateFalls(const LevelMean& from, const LevelMean& to, double noise = kNoise
 }
 }  // namespace
 
+namespace {
+// The heroes' display names, as the game shows them, read once from the shipped hero catalogue: a report is
+// read by people, who know the heroes by those names, not by their type identifiers.
+const std::map<std::string, std::string>& DisplayNames() {
+  static const std::map<std::string, std::string> names = [] {
+    std::map<std::string, std::string> m;
+    std::ifstream f(std::string(GAME_SOURCE_DIR) + "/assets/data/SkinsStorage.json");
+    const nlohmann::json j = nlohmann::json::parse(f, nullptr, false);
+    if (!j.is_object() || !j.contains("heroes") || !j["heroes"].is_array()) return m;
+    for (const nlohmann::json& h : j["heroes"])
+      if (h.is_object() && h.value("heroType", "").size() && h.value("heroName", "").size())
+        m.emplace(h.value("heroType", ""), h.value("heroName", ""));
+    return m;
+  }();
+  return names;
+}
+}  // namespace
+
 std::string HeroName(int heroType) {
-  if (const char* n = EnumNames<HeroType>::Get()->NameOf(heroType)) return n;
-  return std::to_string(heroType);
+  const char* id = EnumNames<HeroType>::Get()->NameOf(heroType);
+  if (!id) return std::to_string(heroType);
+  // Without the catalogue (a moved source tree) the type identifier still tells the heroes apart.
+  const auto it = DisplayNames().find(id);
+  return it != DisplayNames().end() ? it->second : id;
 }
 
 const BalanceCell* BalanceTable::Find(int hero, int level) const {
