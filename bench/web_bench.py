@@ -67,7 +67,7 @@ def load_time(url):
                         browser_test.find(page, browser_test.MAIN_PANEL).get("shown"):
                     phases["fill end"] = time.time() - t0
                 tap = browser_test.find(page, browser_test.TAP_TO_PLAY)
-                if tap.get("shown") and tap.get("interactable"):
+                if tap.get("shown") and tap.get("takesTaps"):
                     phases["interactive"] = time.time() - t0
                     phases["game time"] = s.get("gameTime", 0.0)
                     phases["frames"] = s.get("frames", 0)

@@ -20,7 +20,7 @@ import traceback
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp  # noqa: E402
 
-LOAD_TIMEOUT = 120      # seconds: SwiftShader on a loaded two-core machine
+LOAD_TIMEOUT = 120      # seconds: bounds a hung page only (SwiftShader on a loaded two-core machine)
 LEVEL_TIMEOUT = 900
 
 
@@ -70,7 +70,7 @@ def wait_main_panel(page):
     end = time.time() + LOAD_TIMEOUT
     while time.time() < end:
         tap = find(page, TAP_TO_PLAY)
-        if tap.get("found") and tap.get("shown") and tap.get("interactable") and find(page, MAIN_PANEL).get("shown"):
+        if tap.get("found") and tap.get("shown") and tap.get("takesTaps") and find(page, MAIN_PANEL).get("shown"):
             return tap
         page.pump(0.2)
     raise AssertionError("the main panel's tap-to-play button never took a tap: %s" % find(page, TAP_TO_PLAY))
@@ -82,9 +82,11 @@ def centre(node):
 
 
 def tap(page, node, finger=1):
+    """A press and a release with at least one game frame between them, however slow the frames are."""
     x, y = centre(node)
+    at = frames(page)
     page.touch("touchStart", [(x, y, finger)])
-    page.pump(0.15)
+    page.wait_for("window.gameStatus.frames > %d" % at, LOAD_TIMEOUT, "a frame with the finger down")
     page.touch("touchEnd", [])
 
 
@@ -105,7 +107,8 @@ def case_main_panel_tap_and_walk(b, url, shots):
         page.screenshot(os.path.join(shots, "main-panel.png"))
     before = frames(page)
     tap(page, tap_node)
-    page.wait_for("Module.gameFind('Joystick').shown", 60, "the joystick after the tap")
+    # Bounds a game that never starts the level; the level's start itself waits on game frames.
+    page.wait_for("Module.gameFind('Joystick').shown", LOAD_TIMEOUT, "the joystick after the tap")
     assert frames(page) > before
     player0 = find(page, "Player")
     assert player0.get("found"), "no Player object"
@@ -157,7 +160,7 @@ def case_bot_level_result_and_reload(b, url, shots):
     print("  result: %s after %s frames" % (result, finishes[0].get("frame")))
     saved = profile(page)
     page.wait_for("window.gameStatus.savesFlushed >= window.gameStatus.savesWritten && "
-                  "window.gameStatus.savesWritten > 0", 30, "the last save flushed to IndexedDB")
+                  "window.gameStatus.savesWritten > 0", LOAD_TIMEOUT, "the last save flushed to IndexedDB")
     assert "playerCoins" in saved, "no profile saved: %s" % saved
     # A reload starts from what IndexedDB holds (same browser profile, so the same origin's storage).
     page.goto(url + "?nosw=1&seed=3")
@@ -184,9 +187,9 @@ def case_hidden_page_stops_and_saves(b, url, shots):
     written = page.eval("window.gameStatus.savesWritten")
     flushed = page.eval("window.gameStatus.savesFlushed")
     page.eval(HIDE % ("hidden", "true"))
-    page.wait_for("window.gameStatus.paused", 10, "the pause")
+    page.wait_for("window.gameStatus.paused", LOAD_TIMEOUT, "the pause")
     page.wait_for("window.gameStatus.savesWritten > %d && window.gameStatus.savesFlushed >= "
-                  "window.gameStatus.savesWritten" % written, 30, "a save flushed while hidden")
+                  "window.gameStatus.savesWritten" % written, LOAD_TIMEOUT, "a save flushed while hidden")
     stopped = frames(page)
     # The page keeps its animation frames here (headless shows it), so a still counter is the game's doing.
     page.eval("new Promise(r => { let n = 0; const f = () => (++n < 30 ? requestAnimationFrame(f) : r()); "
@@ -194,7 +197,7 @@ def case_hidden_page_stops_and_saves(b, url, shots):
     assert frames(page) == stopped, "frames went on while hidden: %d -> %d" % (stopped, frames(page))
     assert page.eval("window.gameStatus.savesFlushed") > flushed
     page.eval(HIDE % ("visible", "false"))
-    page.wait_for("!window.gameStatus.paused && window.gameStatus.frames > %d" % stopped, 30, "the resume")
+    page.wait_for("!window.gameStatus.paused && window.gameStatus.frames > %d" % stopped, LOAD_TIMEOUT, "the resume")
     errs = console_errors(page)
     assert not errs, "console errors: %s" % errs
     page.close()
@@ -212,7 +215,7 @@ def case_refused_storage(b, url, shots):
     assert page.eval("window.gameStatus.storageRefused"), "the store did not notice the refusal"
     tap(page, tap_node)
     start = frames(page)
-    page.wait_for("window.gameStatus.frames > %d" % (start + 30), 60, "play on after the refusal")
+    page.wait_for("window.gameStatus.frames > %d" % (start + 30), LOAD_TIMEOUT, "play on after the refusal")
     said = [t for (_, t) in page.console if "refuses storage" in t]
     assert len(said) == 1, "the log should say so once, said %d times: %s" % (len(said), said)
     assert not page.exceptions, "exceptions: %s" % page.exceptions
@@ -232,7 +235,7 @@ def case_no_webgl2_says_so(b, url, shots):
     page.phone()
     page.call("Page.addScriptToEvaluateOnNewDocument", source=NO_WEBGL2)
     page.goto(url + "?nosw=1")
-    text = page.wait_for("window.gameStatus && window.gameStatus.failed", 30, "the page's message")
+    text = page.wait_for("window.gameStatus && window.gameStatus.failed", LOAD_TIMEOUT, "the page's message")
     assert "WebGL 2" in text, text
     assert page.eval("getComputedStyle(document.getElementById('message')).display") == "flex"
     # The program is never loaded, so nothing else runs and nothing fails.

@@ -28,6 +28,7 @@
 #include "platform/prefs/web/WebPrefStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/UiRenderer.h"
@@ -290,9 +291,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* GameWebFind(const char* name) {
                        ",\"rect\":[%.2f,%.2f,%.2f,%.2f]", c[0].x / ratio, (h - c[2].y) / ratio, c[2].x / ratio,
                        (h - c[0].y) / ratio);
   }
-  if (const Button* b = o->GetComponent<Button>())
-    n += std::snprintf(buf + n, sizeof buf - static_cast<size_t>(n), ",\"interactable\":%s",
-                       b->IsInteractable() ? "true" : "false");
+  if (const Button* b = o->GetComponent<Button>()) {
+    // A press is taken only once the control's panel has opened (a panel ignores presses while it opens),
+    // so a test taps when this says so, as a player whose first tap did nothing would tap again.
+    bool opening = false;
+    for (const Transform* t = &o->transform(); t && !opening; t = t->parent()) {
+      const CanvasGroup* g = t->gameObject().GetComponent<CanvasGroup>();
+      opening = g && g->enabled() && g->IgnoresPresses();
+    }
+    n += std::snprintf(buf + n, sizeof buf - static_cast<size_t>(n), ",\"interactable\":%s,\"takesTaps\":%s",
+                       b->IsInteractable() ? "true" : "false", b->IsInteractable() && !opening ? "true" : "false");
+  }
   std::snprintf(buf + n, sizeof buf - static_cast<size_t>(n), "}");
   return out = buf, out.c_str();
 }
