@@ -751,7 +751,8 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   OverlapCallback(const btCollisionObject* p, const btCollisionObject* ig) : probe(p), ignore(ig) {}
   bool needsCollision(btBroadphaseProxy* p) const override {
-    return p->m_clientObject != ignore && (p->m_collisionFilterGroup & CollisionGroup::Solid) != 0;
+    return p->m_clientObject != ignore &&
+           (p->m_collisionFilterGroup & (CollisionGroup::Solid & ~CollisionGroup::Controller)) != 0;
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper*, int, int) override {
@@ -771,50 +772,185 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 };
 }  // namespace
 
-bool BulletWorld::Sweep(const btConvexShape& shape, const glm::vec3& from, const glm::vec3& to,
-                        const btCollisionObject* ignore, int mask, SweepResult& out) const {
+namespace {
+// ---- upright capsules, analytically ----
+// A point moving from q (relative to a capsule's centre) by d, against an upright capsule of segment
+// half-length `half` and radius `radius`: the first t in [0, 1] where it reaches the surface moving in,
+// with the outward normal there. A point starting inside counts at t = 0 while it moves further in.
+bool PointVsCapsule(const glm::vec3& q, const glm::vec3& d, float half, float radius, float& tOut, glm::vec3& nOut) {
+  const float r2 = radius * radius;
+  // Already inside: the way out is from the nearest point of the segment.
+  const glm::vec3 v(q.x, q.y - std::clamp(q.y, -half, half), q.z);
+  const float vv = glm::dot(v, v);
+  if (vv < r2) {
+    const glm::vec3 n = vv > 1e-12f ? v / std::sqrt(vv) : glm::vec3(0.f, q.y >= 0.f ? 1.f : -1.f, 0.f);
+    if (glm::dot(n, d) >= 0.f) return false;
+    tOut = 0.f;
+    nOut = n;
+    return true;
+  }
+  float best = 2.f;
+  glm::vec3 bestN(0.f);
+  // The side: an infinite upright cylinder, taken where the hit lies between the cap centres.
+  const float a = d.x * d.x + d.z * d.z;
+  if (a > 1e-12f) {
+    const float b = q.x * d.x + q.z * d.z;
+    const float c = q.x * q.x + q.z * q.z - r2;
+    const float disc = b * b - a * c;
+    if (disc >= 0.f && b < 0.f) {
+      const float t = (-b - std::sqrt(disc)) / a;
+      const float y = q.y + t * d.y;
+      if (t >= 0.f && t <= 1.f && y >= -half && y <= half) {
+        best = t;
+        bestN = glm::vec3(q.x + t * d.x, 0.f, q.z + t * d.z) / radius;
+      }
+    }
+  }
+  // The caps: spheres at either end, taken beyond their end of the segment.
+  const float dd = glm::dot(d, d);
+  for (const float end : {half, -half}) {
+    const glm::vec3 m(q.x, q.y - end, q.z);
+    const float b = glm::dot(m, d);
+    const float c = glm::dot(m, m) - r2;
+    const float disc = b * b - dd * c;
+    if (dd < 1e-12f || disc < 0.f || b >= 0.f) continue;
+    const float t = (-b - std::sqrt(disc)) / dd;
+    const float y = m.y + t * d.y;
+    if (t < 0.f || t > 1.f || t >= best || (end > 0.f ? y < 0.f : y > 0.f)) continue;
+    best = t;
+    bestN = (m + t * d) / radius;
+  }
+  if (best > 1.f) return false;
+  tOut = best;
+  nOut = glm::normalize(bestN);
+  return true;
+}
+
+// The live controllers whose broadphase bounds touch a box; a body leaves the broadphase filters (group
+// 0) when it stops taking part, so only live ones are seen. collideTV walks on a stack buffer.
+template <class F>
+struct ControllerFinder : btDbvt::ICollide {
+  const btCollisionObject* ignore;
+  F f;
+  ControllerFinder(const btCollisionObject* ig, F fn) : ignore(ig), f(fn) {}
+  void Process(const btDbvtNode* leaf) override {
+    auto* p = static_cast<btBroadphaseProxy*>(leaf->data);
+    if ((p->m_collisionFilterGroup & CollisionGroup::Controller) == 0 || p->m_clientObject == ignore) return;
+    if (PhysicsBody* b = BulletWorld::BodyOf(static_cast<const btCollisionObject*>(p->m_clientObject))) f(*b);
+  }
+};
+template <class F>
+void ForControllersIn(const btDbvtBroadphase& bp, glm::vec3 lo, glm::vec3 hi, const btCollisionObject* ignore, F f) {
+  ControllerFinder<F> finder(ignore, f);
+  const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(lo), ToBt(hi));
+  for (const btDbvt& set : bp.m_sets) set.collideTV(set.m_root, box, finder);
+}
+
+// Mover and obstacle as one capsule around the obstacle's centre.
+struct CapsuleSum {
+  float half, radius;
+};
+CapsuleSum Sum(float moverHalf, float moverRadius, const PhysicsBody& other) {
+  return {moverHalf + other.halfHeight, moverRadius + other.radius};
+}
+glm::vec3 Extent(float half, float radius) { return glm::vec3(radius, half + radius, radius); }
+}  // namespace
+
+bool BulletWorld::Sweep(const PhysicsBody& mover, const glm::vec3& from, const glm::vec3& to, int mask,
+                        SweepResult& out) const {
   out = SweepResult{};
   const glm::vec3 d = to - from;
   if (glm::dot(d, d) < 1e-12f) return false;
-  const btVector3 f = ToBt(from), t = ToBt(to);
-  SweepCallback cb(f, t, ignore, mask);
-  world.convexSweepTest(&shape, btTransform(btQuaternion::getIdentity(), f), btTransform(btQuaternion::getIdentity(), t),
-                        cb, 0.f);
-  if (!cb.hasHit()) return false;
-  out.hit = true;
-  out.fraction = cb.m_closestHitFraction;
-  out.point = ToGlm(cb.m_hitPointWorld);
-  const glm::vec3 n = ToGlm(cb.m_hitNormalWorld);
-  const float len = glm::length(n);
-  out.normal = len > 1e-6f ? n / len : -glm::normalize(d);
-  out.object = cb.m_hitCollisionObject;
-  out.body = BodyOf(cb.m_hitCollisionObject);
-  return true;
+  const int worldMask = mask & ~CollisionGroup::Controller;
+  if (worldMask != 0) {
+    const btVector3 f = ToBt(from), t = ToBt(to);
+    SweepCallback cb(f, t, mover.object, worldMask);
+    world.convexSweepTest(mover.sweepShape, btTransform(btQuaternion::getIdentity(), f),
+                          btTransform(btQuaternion::getIdentity(), t), cb, 0.f);
+    if (cb.hasHit()) {
+      out.hit = true;
+      out.fraction = cb.m_closestHitFraction;
+      out.point = ToGlm(cb.m_hitPointWorld);
+      const glm::vec3 n = ToGlm(cb.m_hitNormalWorld);
+      const float len = glm::length(n);
+      out.normal = len > 1e-6f ? n / len : -glm::normalize(d);
+      out.object = cb.m_hitCollisionObject;
+      out.body = BodyOf(cb.m_hitCollisionObject);
+    }
+  }
+  if ((mask & CollisionGroup::Controller) == 0) return out.hit;
+  const float moverRadius = mover.radius + mover.skin;
+  const glm::vec3 reach = Extent(mover.halfHeight, moverRadius);
+  const glm::vec3 dir = glm::normalize(d);
+  const glm::vec3 lo = glm::min(from, to) - reach, hi = glm::max(from, to) + reach;
+  ForControllersIn(broadphase, lo, hi, mover.object, [&](PhysicsBody& other) {
+    const CapsuleSum s = Sum(mover.halfHeight, moverRadius, other);
+    float t;
+    glm::vec3 n;
+    if (!PointVsCapsule(from - other.origin, d, s.half, s.radius, t, n)) return;
+    // As for the cast: a surface run along or away from is no obstacle.
+    if (glm::dot(n, dir) > -1e-3f || (out.hit && t >= out.fraction)) return;
+    out.hit = true;
+    out.fraction = t;
+    out.normal = n;
+    // On the other's surface, beside the nearest part of its axis to the mover's: over their common
+    // height the middle of it, else the end nearer the mover (the ledge and slope checks read its height).
+    const glm::vec3 at = from + d * t;
+    const float lo = std::max(at.y - mover.halfHeight, other.origin.y - other.halfHeight);
+    const float hi = std::min(at.y + mover.halfHeight, other.origin.y + other.halfHeight);
+    const float y = lo <= hi ? 0.5f * (lo + hi) : other.origin.y + (at.y > other.origin.y ? 1.f : -1.f) * other.halfHeight;
+    out.point = glm::vec3(other.origin.x, y, other.origin.z) + n * other.radius;
+    out.object = other.object;
+    out.body = &other;
+  });
+  return out.hit;
 }
 
 namespace {
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   RayCallback(const btVector3& a, const btVector3& b, const btCollisionObject* ig) : ClosestRayResultCallback(a, b), ignore(ig) {}
   bool needsCollision(btBroadphaseProxy* p) const override {
-    return p->m_clientObject != ignore && (p->m_collisionFilterGroup & CollisionGroup::Solid) != 0;
+    return p->m_clientObject != ignore &&
+           (p->m_collisionFilterGroup & (CollisionGroup::Solid & ~CollisionGroup::Controller)) != 0;
   }
   const btCollisionObject* ignore;
 };
 }  // namespace
 
-bool BulletWorld::Ray(const glm::vec3& from, const glm::vec3& to, const btCollisionObject* ignore,
-                      glm::vec3& normal) const {
-  RayCallback cb(ToBt(from), ToBt(to), ignore);
+bool BulletWorld::Ray(const PhysicsBody& mover, const glm::vec3& from, const glm::vec3& to, glm::vec3& normal) const {
+  RayCallback cb(ToBt(from), ToBt(to), mover.object);
   world.rayTest(ToBt(from), ToBt(to), cb);
-  if (!cb.hasHit()) return false;
-  normal = glm::normalize(ToGlm(cb.m_hitNormalWorld));
-  return true;
+  float best = cb.hasHit() ? cb.m_closestHitFraction : 2.f;
+  if (cb.hasHit()) normal = glm::normalize(ToGlm(cb.m_hitNormalWorld));
+  const glm::vec3 d = to - from;
+  ForControllersIn(broadphase, glm::min(from, to), glm::max(from, to), mover.object, [&](PhysicsBody& other) {
+    float t;
+    glm::vec3 n;
+    if (PointVsCapsule(from - other.origin, d, other.halfHeight, other.radius, t, n) && t < best) {
+      best = t;
+      normal = n;
+    }
+  });
+  return best <= 1.f;
 }
 
-bool BulletWorld::DeepestOverlap(btCollisionObject& probe, const btCollisionObject* ignore, glm::vec3& normal,
-                                 float& depth) const {
-  OverlapCallback cb(&probe, ignore);
-  const_cast<btDiscreteDynamicsWorld&>(world).contactTest(&probe, cb);
+bool BulletWorld::DeepestOverlap(const PhysicsBody& mover, const glm::vec3& at, glm::vec3& normal, float& depth) const {
+  mover.probe->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(at)));
+  OverlapCallback cb(mover.probe, mover.object);
+  const_cast<btDiscreteDynamicsWorld&>(world).contactTest(mover.probe, cb);
+  const float moverRadius = mover.radius + mover.skin;
+  const glm::vec3 reach = Extent(mover.halfHeight, moverRadius);
+  ForControllersIn(broadphase, at - reach, at + reach, mover.object, [&](PhysicsBody& other) {
+    const CapsuleSum s = Sum(mover.halfHeight, moverRadius, other);
+    const glm::vec3 q = at - other.origin;
+    const glm::vec3 v(q.x, q.y - std::clamp(q.y, -s.half, s.half), q.z);
+    const float len = glm::length(v);
+    const float distance = len - s.radius;
+    if (distance >= cb.depth) return;
+    cb.depth = distance;
+    // Stood exactly on the other's axis: any way out sideways will do.
+    cb.normal = len > 1e-6f ? v / len : glm::vec3(1.f, 0.f, 0.f);
+  });
   if (cb.depth >= 0.f) return false;
   normal = cb.normal;
   depth = -cb.depth;

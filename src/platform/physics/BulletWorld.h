@@ -196,12 +196,18 @@ class BulletWorld {
   void GatherContacts();
   void PurgePairs(const PhysicsBody* b);
 
-  bool Sweep(const btConvexShape& shape, const glm::vec3& from, const glm::vec3& to, const btCollisionObject* ignore,
-             int mask, SweepResult& out) const;
+  // A controller's queries; the controller itself is never met. Other controllers are upright capsules,
+  // met analytically (the sum of two upright capsules is one, so a sweep against it is a ray), and found
+  // through the broadphase tree; Bullet's casts, whose cost grows with every neighbour in a crowd, see only
+  // the rest of the world.
+  //
+  // The first solid the mover's skin capsule meets between two centres; `mask` picks the groups.
+  bool Sweep(const PhysicsBody& mover, const glm::vec3& from, const glm::vec3& to, int mask, SweepResult& out) const;
   // The first solid a ray meets, with its surface normal.
-  bool Ray(const glm::vec3& from, const glm::vec3& to, const btCollisionObject* ignore, glm::vec3& normal) const;
-  // The deepest overlap of the probe with a solid (distance < 0), if any.
-  bool DeepestOverlap(btCollisionObject& probe, const btCollisionObject* ignore, glm::vec3& normal, float& depth) const;
+  bool Ray(const PhysicsBody& mover, const glm::vec3& from, const glm::vec3& to, glm::vec3& normal) const;
+  // The deepest overlap of the mover's skin capsule centred at `at` with a solid, if any: the way out
+  // and how far.
+  bool DeepestOverlap(const PhysicsBody& mover, const glm::vec3& at, glm::vec3& normal, float& depth) const;
 
   PhysicsWorld& owner;
   PresizedCollisionConfiguration config;

@@ -67,7 +67,7 @@ struct Mover {
   CollisionFlags flags = CollisionFlags::None;
 
   bool Sweep(const glm::vec3& from, const glm::vec3& to, SweepResult& r) const {
-    return bw.Sweep(*body.sweepShape, from, to, body.object, CollisionGroup::Solid, r);
+    return bw.Sweep(body, from, to, CollisionGroup::Solid, r);
   }
 
   // Ground it may stand on: gentle enough, and met no higher than a step above the foot.
@@ -87,7 +87,7 @@ struct Mover {
     out /= len;
     const glm::vec3 probe = r.point + out * 0.01f;
     glm::vec3 n;
-    if (!bw.Ray(probe + kUp * 0.05f, probe - kUp * 0.05f, body.object, n) || n.y < cosSlope - 1e-4f) return false;
+    if (!bw.Ray(body, probe + kUp * 0.05f, probe - kUp * 0.05f, n) || n.y < cosSlope - 1e-4f) return false;
     surface = n;
     return true;
   }
@@ -223,10 +223,9 @@ CollisionFlags CharacterController::Move(const glm::vec3& motionIn) {
   glm::vec3 pos = start;
   // Out of anything closer than the skin: a body pushed in, a tween that moved us into a wall.
   for (int i = 0; i < 4; ++i) {
-    body->probe->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(pos)));
     glm::vec3 n;
     float depth;
-    if (!bw.DeepestOverlap(*body->probe, body->object, n, depth) || depth < 1e-4f) break;
+    if (!bw.DeepestOverlap(*body, pos, n, depth) || depth < 1e-4f) break;
     pos += n * (depth + kBackOff);
   }
 

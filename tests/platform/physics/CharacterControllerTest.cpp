@@ -279,3 +279,108 @@ TEST_F(PhysicsTest, AControllerMovesABoxOnlyThroughItsHitHandler) {
   EXPECT_GT(box->transform().position().z, 4.f);
 }
 }  // namespace
+
+// ---- controllers meeting controllers ----
+// A walker against another standing walker, each case one way of meeting: the mover must stop at the sum
+// of its skin capsule and the other's capsule, slide round what it meets off-centre, stand on a head it
+// lands on and be pushed out of one it was placed inside.
+struct MeetCase {
+  const char* name;
+  glm::vec3 moverFoot;  // the other's foot is at the origin (on the floor)
+  glm::vec3 walk;       // per frame, for 30 frames
+  float otherRadius, otherHeight;
+  bool hit = true;  // a push out of an overlap is no hit
+  bool standsOnTop = false;
+};
+
+class ControllersMeet : public PhysicsTest, public ::testing::WithParamInterface<MeetCase> {};
+
+TEST_P(ControllersMeet, NeverCloserThanTheirCapsulesAndTheHitNamesTheOther) {
+  const MeetCase& c = GetParam();
+  Floor();
+  CharacterController* other = Walker("Other", {0, kSkin, 0}, c.otherRadius, c.otherHeight);
+  CharacterController* mover = Walker("Mover", c.moverFoot);
+  auto* rec = mover->gameObject().AddComponent<ContactRecorder>();
+  Frames(3, 1.f / 60.f, [&] { other->Move(glm::vec3(0)); });
+  const float sum = 0.5f + kSkin + c.otherRadius;
+  // Closest distance between the two upright segments (the capsules' axes).
+  auto gap = [&] {
+    const glm::vec3 a = mover->transform().position() + mover->center, b = other->transform().position() + other->center;
+    const float ha = mover->height * 0.5f - mover->radius, hb = other->height * 0.5f - other->radius;
+    const float dy = std::max(0.f, std::fabs(a.y - b.y) - ha - hb);
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z) + dy * dy);
+  };
+  float closest = 1e9f;
+  bool metOther = false;
+  Frames(30, 1.f / 60.f, [&] {
+    other->Move(glm::vec3(0));
+    mover->Move(c.walk);
+    closest = std::min(closest, gap());
+    for (const ControllerHit& h : rec->hits) metOther |= h.gameObject == &other->gameObject();
+  });
+  EXPECT_GE(closest, sum - 0.01f) << "the mover got inside the other's capsule";
+  EXPECT_EQ(metOther, c.hit) << "whether a hit named the other controller";
+  if (c.hit) {
+    EXPECT_NEAR(other->transform().position().x, 0.f, 1e-4f) << "a controller is never pushed by another's move";
+    EXPECT_NEAR(other->transform().position().z, 0.f, 1e-4f);
+  }
+  if (c.standsOnTop) {
+    EXPECT_TRUE(mover->isGrounded()) << "a head it landed on is ground to stand on";
+    EXPECT_GT(mover->transform().position().y, kSkin + c.otherHeight) << "fell through the other";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ControllersMeet,
+    ::testing::Values(MeetCase{"HeadOn", {0, kSkin, -3}, {0, 0, 0.2f}, 0.5f, 2.f},
+                      MeetCase{"OffCentre", {0.4f, kSkin, -3}, {0, 0, 0.2f}, 0.5f, 2.f},
+                      MeetCase{"IntoAWiderTallerOne", {-3, kSkin, 0.2f}, {0.2f, 0, 0}, 1.f, 3.f},
+                      MeetCase{"Diagonal", {-2.5f, kSkin, -2.5f}, {0.15f, 0, 0.15f}, 0.5f, 2.f},
+                      MeetCase{"PlacedInside", {0.3f, kSkin, 0}, {0, 0, 0}, 0.5f, 2.f, false},
+                      MeetCase{"FallingOnItsHead", {0, 2.6f, 0}, {0, 0, 0}, 0.5f, 2.f, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, WalkingBesideAnotherControllerSlidesAlongItAndGetsPast) {
+  Floor();
+  CharacterController* other = Walker("Other", {0, kSkin, 0});
+  CharacterController* mover = Walker("Mover", {0.3f, kSkin, -3});
+  Frames(3, 1.f / 60.f, [&] { other->Move(glm::vec3(0)); });
+  Frames(120, 1.f / 60.f, [&] { mover->SimpleMove(glm::vec3(0, 0, 4)); });
+  const glm::vec3 p = mover->transform().position();
+  EXPECT_GT(p.z, 1.5f) << "stuck against the other instead of sliding round it";
+  EXPECT_GT(p.x, 0.3f) << "slid round on the side it was already on";
+  EXPECT_TRUE(mover->isGrounded());
+}
+
+TEST_F(PhysicsTest, ACrowdClosingOnOnePointStaysApartAndOnTheGround) {
+  Floor();
+  std::vector<CharacterController*> crowd;
+  for (int i = 0; i < 40; ++i) {
+    const float a = float(i) * 6.2831853f / 40.f;
+    const float r = 6.f + float(i % 3);
+    crowd.push_back(Walker("Walker" + std::to_string(i), {r * std::cos(a), kSkin, r * std::sin(a)}, 0.55f));
+  }
+  Frames(180, 1.f / 60.f, [&] {
+    for (CharacterController* c : crowd) {
+      glm::vec3 to = -c->transform().position();
+      to.y = 0.f;
+      c->SimpleMove(glm::length(to) > 0.05f ? glm::normalize(to) * 5.f : glm::vec3(0));
+    }
+  });
+  float closest = 1e9f;
+  for (size_t i = 0; i < crowd.size(); ++i)
+    for (size_t k = i + 1; k < crowd.size(); ++k) {
+      glm::vec3 d = crowd[i]->transform().position() - crowd[k]->transform().position();
+      closest = std::min(closest, glm::length(glm::vec2(d.x, d.z)));
+    }
+  // Each keeps its skin to the other's capsule: two radii and a skin apart, at least.
+  EXPECT_GE(closest, 2 * 0.55f + kSkin - 0.01f);
+  int grounded = 0;
+  float highest = 0.f;
+  for (CharacterController* c : crowd) {
+    grounded += c->isGrounded();
+    highest = std::max(highest, c->transform().position().y);
+  }
+  EXPECT_EQ(grounded, 40);
+  EXPECT_LT(highest, kSkin + 0.05f) << "a walker was pushed up onto the others";
+}
