@@ -22,6 +22,7 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"
+#include "platform/physics/Physics.h"
 #include "player/PlayerController.h"
 #include "support/SceneDriver.h"
 
@@ -134,6 +135,12 @@ class Game {
       enemies_.push_back(ec);
     }
     return ec;
+  }
+
+  // What the level's generator does for each room it builds: every collider of the crowd that is still
+  // switched off (the attack volumes) gets its body now, so its first strike builds nothing.
+  void PrepareBodies() {
+    if (container_) Physics::PrepareBodies(*container_);
   }
 
   // The hero heads for `target` through the joystick.

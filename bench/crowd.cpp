@@ -4,6 +4,9 @@
 // input, the world tick with its null renderer), median and P99 after a warm-up in which the crowd closes
 // in on the hero; the game's heap allocations in those frames; and the growth exponent of the median
 // from 50 to 1000. Targets: 200 enemies <= 1.5 ms, 1000 <= 8 ms, growth <= N^1.05, 0 allocations.
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -25,7 +28,33 @@ struct Options {
   float warmup = 6.f;     // seconds: the farthest enemies reach the hero and the pools their size
   uint64_t seed = 20240;
   bool melee = false;     // close attackers only
+  bool allocStacks = false;  // the call stack of each of the game's allocations in the measured frames
 };
+
+// Stacks of the measured frames' allocations, kept in place: the hook runs inside the allocator.
+struct AllocStacks {
+  static constexpr int kMax = 32, kDepth = 16;
+  void* frames[kMax][kDepth];
+  int depth[kMax];
+  int count = 0;
+  bool inside = false;
+};
+AllocStacks stacks;
+void RecordStack(std::size_t) {
+  if (stacks.inside || stacks.count >= AllocStacks::kMax) return;
+  stacks.inside = true;
+  stacks.depth[stacks.count] = backtrace(stacks.frames[stacks.count], AllocStacks::kDepth);
+  ++stacks.count;
+  stacks.inside = false;
+}
+void PrintStacks(int n) {
+  for (int i = 0; i < stacks.count; ++i) {
+    std::fprintf(stderr, "allocation %d of the measured frames, N = %d:\n", i + 1, n);
+    std::fflush(stderr);
+    backtrace_symbols_fd(stacks.frames[i], stacks.depth[i], STDERR_FILENO);
+  }
+  stacks.count = 0;
+}
 
 struct Figures {
   int n = 0;
@@ -81,6 +110,7 @@ Figures RunOne(const Options& o, int n) {
       return f;
     }
   }
+  g.PrepareBodies();
   // The hero walks a loop of 6 m about the room's centre, so the crowd keeps turning and pressing.
   int frame = 0;
   auto steer = [&] {
@@ -96,6 +126,10 @@ Figures RunOne(const Options& o, int n) {
   cpu.reserve(size_t(o.frames));
   wall.reserve(size_t(o.frames));
   f.load = LoadAverage();
+  if (o.allocStacks) {
+    backtrace(stacks.frames[0], 1);  // loads the unwinder now, not inside the first recorded allocation
+    AllocCounter::onGameAllocation = RecordStack;
+  }
   const uint64_t before = AllocCounter::Allocations(AllocCounter::kGame);
   const uint64_t otherBefore = AllocCounter::Allocations(AllocCounter::kOtherThread);
   for (int i = 0; i < o.frames; ++i) {
@@ -106,6 +140,8 @@ Figures RunOne(const Options& o, int n) {
     wall.push_back((WallSeconds() - w0) * 1e6);
   }
   f.allocs = AllocCounter::Allocations(AllocCounter::kGame) - before;
+  AllocCounter::onGameAllocation = nullptr;
+  if (o.allocStacks) PrintStacks(n);
   f.otherAllocs = AllocCounter::Allocations(AllocCounter::kOtherThread) - otherBefore;
   f.load = (f.load + LoadAverage()) * 0.5;
   std::sort(cpu.begin(), cpu.end());
@@ -152,9 +188,11 @@ int main(int argc, char** argv) {
     else if (a == "--warmup" && next) o.warmup = std::max(0.f, float(std::atof(argv[++i])));
     else if (a == "--seed" && next) o.seed = std::strtoull(argv[++i], nullptr, 10);
     else if (a == "--melee") o.melee = true;
+    else if (a == "--alloc-stacks") o.allocStacks = true;
     else {
       std::fprintf(stderr,
-                   "usage: bench_crowd [--counts 12,50,200,1000] [--frames 600] [--warmup 6] [--seed 20240] [--melee]\n");
+                   "usage: bench_crowd [--counts 12,50,200,1000] [--frames 600] [--warmup 6] [--seed 20240] [--melee] "
+                   "[--alloc-stacks]\n");
       return a == "--help" ? 0 : 2;
     }
   }

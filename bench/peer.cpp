@@ -91,6 +91,7 @@ Ours RunOurs(const Options& o, int n, bool melee) {
     const char* prefab = melee ? kMelee[size_t(i) % std::size(kMelee)] : kMixed[size_t(i) % std::size(kMixed)];
     if (!g.Spawn(prefab, c + glm::vec3(s.x, 0.f, s.y))) return r;
   }
+  g.PrepareBodies();
   Scene& scene = g.driver().scene();
   for (int i = 0; i < 10; ++i) {
     GameObject* b = g.Solid("PeerBox", c + glm::vec3(-10.f + float(i) * 2.f, 0.5f, 6.f), glm::vec3(1.f));
