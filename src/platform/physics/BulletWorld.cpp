@@ -845,6 +845,36 @@ void ForControllersIn(const btDbvtBroadphase& bp, glm::vec3 lo, glm::vec3 hi, co
   const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(lo), ToBt(hi));
   for (const btDbvt& set : bp.m_sets) set.collideTV(set.m_root, box, finder);
 }
+// The same over a gathered neighbourhood, or the tree when the query's box is not inside it.
+template <class F>
+void ForControllers(const btDbvtBroadphase& bp, const Neighbourhood* near, bool inside, glm::vec3 lo, glm::vec3 hi,
+                    const btCollisionObject* ignore, F f) {
+  if (!inside) return ForControllersIn(bp, lo, hi, ignore, f);
+  for (int i = 0; i < near->controllerCount; ++i) f(*near->controllers[i]);
+}
+
+struct Gatherer : btDbvt::ICollide {
+  const btCollisionObject* ignore;
+  Neighbourhood* out;
+  void Process(const btDbvtNode* leaf) override {
+    auto* p = static_cast<btBroadphaseProxy*>(leaf->data);
+    const int group = p->m_collisionFilterGroup;
+    if ((group & CollisionGroup::Solid) == 0 || p->m_clientObject == ignore) return;
+    auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    if (group & CollisionGroup::Controller) {
+      if (out->controllerCount == Neighbourhood::kMax) out->complete = false;
+      else if (PhysicsBody* b = BulletWorld::BodyOf(o)) out->controllers[out->controllerCount++] = b;
+    } else {
+      if (out->solidCount == Neighbourhood::kMax) out->complete = false;
+      else out->solids[out->solidCount++] = o;
+    }
+  }
+};
+
+bool BoxesTouch(const btVector3& aLo, const btVector3& aHi, const glm::vec3& bLo, const glm::vec3& bHi) {
+  return aLo.x() <= bHi.x && aHi.x() >= bLo.x && aLo.y() <= bHi.y && aHi.y() >= bLo.y && aLo.z() <= bHi.z &&
+         aHi.z() >= bLo.z;
+}
 
 // Mover and obstacle as one capsule around the obstacle's centre.
 struct CapsuleSum {
@@ -856,17 +886,48 @@ CapsuleSum Sum(float moverHalf, float moverRadius, const PhysicsBody& other) {
 glm::vec3 Extent(float half, float radius) { return glm::vec3(radius, half + radius, radius); }
 }  // namespace
 
+void BulletWorld::Gather(const PhysicsBody& mover, const glm::vec3& centreLo, const glm::vec3& centreHi,
+                         Neighbourhood& out) const {
+  const glm::vec3 reach = Extent(mover.halfHeight, mover.radius + mover.skin);
+  out.centreLo = centreLo;
+  out.centreHi = centreHi;
+  out.lo = centreLo - reach;
+  out.hi = centreHi + reach;
+  out.solidCount = out.controllerCount = 0;
+  out.complete = true;
+  Gatherer g;
+  g.ignore = mover.object;
+  g.out = &out;
+  const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(out.lo), ToBt(out.hi));
+  for (const btDbvt& set : broadphase.m_sets) set.collideTV(set.m_root, box, g);
+}
+
 bool BulletWorld::Sweep(const PhysicsBody& mover, const glm::vec3& from, const glm::vec3& to, int mask,
-                        SweepResult& out) const {
+                        SweepResult& out, const Neighbourhood* near) const {
   out = SweepResult{};
   const glm::vec3 d = to - from;
   if (glm::dot(d, d) < 1e-12f) return false;
+  const float moverRadius = mover.radius + mover.skin;
+  const glm::vec3 reach = Extent(mover.halfHeight, moverRadius);
+  const glm::vec3 lo = glm::min(from, to) - reach, hi = glm::max(from, to) + reach;
+  const bool inside = near && near->HoldsCentres(from, to);
   const int worldMask = mask & ~CollisionGroup::Controller;
   if (worldMask != 0) {
     const btVector3 f = ToBt(from), t = ToBt(to);
+    const btTransform ft(btQuaternion::getIdentity(), f), tt(btQuaternion::getIdentity(), t);
     SweepCallback cb(f, t, mover.object, worldMask);
-    world.convexSweepTest(mover.sweepShape, btTransform(btQuaternion::getIdentity(), f),
-                          btTransform(btQuaternion::getIdentity(), t), cb, 0.f);
+    if (inside) {
+      // What Bullet's own cast does for each body its broadphase finds on the way, over the gathered ones.
+      for (int i = 0; i < near->solidCount; ++i) {
+        const btCollisionObject* o = near->solids[i];
+        const btBroadphaseProxy* p = o->getBroadphaseHandle();
+        if ((p->m_collisionFilterGroup & worldMask) == 0 || !BoxesTouch(p->m_aabbMin, p->m_aabbMax, lo, hi)) continue;
+        btCollisionWorld::objectQuerySingle(mover.sweepShape, ft, tt, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
+                                            o->getWorldTransform(), cb, 0.f);
+      }
+    } else {
+      world.convexSweepTest(mover.sweepShape, ft, tt, cb, 0.f);
+    }
     if (cb.hasHit()) {
       out.hit = true;
       out.fraction = cb.m_closestHitFraction;
@@ -879,11 +940,8 @@ bool BulletWorld::Sweep(const PhysicsBody& mover, const glm::vec3& from, const g
     }
   }
   if ((mask & CollisionGroup::Controller) == 0) return out.hit;
-  const float moverRadius = mover.radius + mover.skin;
-  const glm::vec3 reach = Extent(mover.halfHeight, moverRadius);
   const glm::vec3 dir = glm::normalize(d);
-  const glm::vec3 lo = glm::min(from, to) - reach, hi = glm::max(from, to) + reach;
-  ForControllersIn(broadphase, lo, hi, mover.object, [&](PhysicsBody& other) {
+  ForControllers(broadphase, near, inside, lo, hi, mover.object, [&](PhysicsBody& other) {
     const CapsuleSum s = Sum(mover.halfHeight, moverRadius, other);
     float t;
     glm::vec3 n;
@@ -896,9 +954,10 @@ bool BulletWorld::Sweep(const PhysicsBody& mover, const glm::vec3& from, const g
     // On the other's surface, beside the nearest part of its axis to the mover's: over their common
     // height the middle of it, else the end nearer the mover (the ledge and slope checks read its height).
     const glm::vec3 at = from + d * t;
-    const float lo = std::max(at.y - mover.halfHeight, other.origin.y - other.halfHeight);
-    const float hi = std::min(at.y + mover.halfHeight, other.origin.y + other.halfHeight);
-    const float y = lo <= hi ? 0.5f * (lo + hi) : other.origin.y + (at.y > other.origin.y ? 1.f : -1.f) * other.halfHeight;
+    const float low = std::max(at.y - mover.halfHeight, other.origin.y - other.halfHeight);
+    const float high = std::min(at.y + mover.halfHeight, other.origin.y + other.halfHeight);
+    const float y =
+        low <= high ? 0.5f * (low + high) : other.origin.y + (at.y > other.origin.y ? 1.f : -1.f) * other.halfHeight;
     out.point = glm::vec3(other.origin.x, y, other.origin.z) + n * other.radius;
     out.object = other.object;
     out.body = &other;
@@ -907,23 +966,36 @@ bool BulletWorld::Sweep(const PhysicsBody& mover, const glm::vec3& from, const g
 }
 
 namespace {
+constexpr int kWorldSolid = CollisionGroup::Solid & ~CollisionGroup::Controller;
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   RayCallback(const btVector3& a, const btVector3& b, const btCollisionObject* ig) : ClosestRayResultCallback(a, b), ignore(ig) {}
   bool needsCollision(btBroadphaseProxy* p) const override {
-    return p->m_clientObject != ignore &&
-           (p->m_collisionFilterGroup & (CollisionGroup::Solid & ~CollisionGroup::Controller)) != 0;
+    return p->m_clientObject != ignore && (p->m_collisionFilterGroup & kWorldSolid) != 0;
   }
   const btCollisionObject* ignore;
 };
 }  // namespace
 
-bool BulletWorld::Ray(const PhysicsBody& mover, const glm::vec3& from, const glm::vec3& to, glm::vec3& normal) const {
+bool BulletWorld::Ray(const PhysicsBody& mover, const glm::vec3& from, const glm::vec3& to, glm::vec3& normal,
+                      const Neighbourhood* near) const {
+  const glm::vec3 lo = glm::min(from, to), hi = glm::max(from, to);
+  const bool inside = near && near->HoldsPoints(from, to);
   RayCallback cb(ToBt(from), ToBt(to), mover.object);
-  world.rayTest(ToBt(from), ToBt(to), cb);
+  if (inside) {
+    const btTransform ft(btQuaternion::getIdentity(), ToBt(from)), tt(btQuaternion::getIdentity(), ToBt(to));
+    for (int i = 0; i < near->solidCount; ++i) {
+      const btCollisionObject* o = near->solids[i];
+      const btBroadphaseProxy* p = o->getBroadphaseHandle();
+      if ((p->m_collisionFilterGroup & kWorldSolid) == 0 || !BoxesTouch(p->m_aabbMin, p->m_aabbMax, lo, hi)) continue;
+      btCollisionWorld::rayTestSingle(ft, tt, const_cast<btCollisionObject*>(o), o->getCollisionShape(), o->getWorldTransform(), cb);
+    }
+  } else {
+    world.rayTest(ToBt(from), ToBt(to), cb);
+  }
   float best = cb.hasHit() ? cb.m_closestHitFraction : 2.f;
   if (cb.hasHit()) normal = glm::normalize(ToGlm(cb.m_hitNormalWorld));
   const glm::vec3 d = to - from;
-  ForControllersIn(broadphase, glm::min(from, to), glm::max(from, to), mover.object, [&](PhysicsBody& other) {
+  ForControllers(broadphase, near, inside, lo, hi, mover.object, [&](PhysicsBody& other) {
     float t;
     glm::vec3 n;
     if (PointVsCapsule(from - other.origin, d, other.halfHeight, other.radius, t, n) && t < best) {
@@ -934,13 +1006,26 @@ bool BulletWorld::Ray(const PhysicsBody& mover, const glm::vec3& from, const glm
   return best <= 1.f;
 }
 
-bool BulletWorld::DeepestOverlap(const PhysicsBody& mover, const glm::vec3& at, glm::vec3& normal, float& depth) const {
+bool BulletWorld::DeepestOverlap(const PhysicsBody& mover, const glm::vec3& at, glm::vec3& normal, float& depth,
+                                 const Neighbourhood* near) const {
   mover.probe->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(at)));
   OverlapCallback cb(mover.probe, mover.object);
-  const_cast<btDiscreteDynamicsWorld&>(world).contactTest(mover.probe, cb);
   const float moverRadius = mover.radius + mover.skin;
   const glm::vec3 reach = Extent(mover.halfHeight, moverRadius);
-  ForControllersIn(broadphase, at - reach, at + reach, mover.object, [&](PhysicsBody& other) {
+  const bool inside = near && near->HoldsCentres(at, at);
+  auto& w = const_cast<btDiscreteDynamicsWorld&>(world);
+  if (inside) {
+    for (int i = 0; i < near->solidCount; ++i) {
+      const btCollisionObject* o = near->solids[i];
+      const btBroadphaseProxy* p = o->getBroadphaseHandle();
+      if ((p->m_collisionFilterGroup & kWorldSolid) == 0 || !BoxesTouch(p->m_aabbMin, p->m_aabbMax, at - reach, at + reach))
+        continue;
+      w.contactPairTest(mover.probe, const_cast<btCollisionObject*>(o), cb);
+    }
+  } else {
+    w.contactTest(mover.probe, cb);
+  }
+  ForControllers(broadphase, near, inside, at - reach, at + reach, mover.object, [&](PhysicsBody& other) {
     const CapsuleSum s = Sum(mover.halfHeight, moverRadius, other);
     const glm::vec3 q = at - other.origin;
     const glm::vec3 v(q.x, q.y - std::clamp(q.y, -s.half, s.half), q.z);

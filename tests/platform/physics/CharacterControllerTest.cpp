@@ -384,3 +384,41 @@ TEST_F(PhysicsTest, ACrowdClosingOnOnePointStaysApartAndOnTheGround) {
   EXPECT_EQ(grounded, 40);
   EXPECT_LT(highest, kSkin + 0.05f) << "a walker was pushed up onto the others";
 }
+
+// A move gathers the solids around it once and its queries read that list; where the list cannot hold
+// them all (a floor of small tiles) or a push out of a wall carries the capsule beyond the gathered box,
+// the queries must find the same solids on their own. Each case walks into a wall across a floor.
+struct CrowdedMoveCase {
+  const char* name;
+  float tile;         // the floor's tiles' side: small tiles are more solids than a move gathers
+  float startInWall;  // how deep the capsule starts inside the wall it then walks along
+};
+
+class CrowdedMove : public PhysicsTest, public ::testing::WithParamInterface<CrowdedMoveCase> {};
+
+TEST_P(CrowdedMove, WalksTheTiledFloorAndStopsAtTheWallWhateverItGathered) {
+  const CrowdedMoveCase& c = GetParam();
+  const int across = int(std::lround(6.f / c.tile));
+  for (int i = 0; i < across; ++i)
+    for (int k = 0; k < across; ++k)
+      Box("Tile", {-3.f + (float(i) + 0.5f) * c.tile, -0.5f, -3.f + (float(k) + 0.5f) * c.tile}, {c.tile, 1, c.tile});
+  Box("Wall", {0, 2, 2.5f}, {6, 4, 1});
+  CharacterController* cc = Walker("Hero", {0, kSkin, 2.f - 0.5f - kSkin + c.startInWall});
+  Frames(10, 1.f / 60.f, [&] { cc->Move(glm::vec3(0)); });
+  EXPECT_LE(cc->transform().position().z, 2.f - 0.5f - kSkin + 0.01f) << "not pushed out of the wall";
+  // Along the wall and into it at once: it slides east, never enters, and stays on the tiles.
+  Frames(60, 1.f / 60.f, [&] {
+    cc->SimpleMove(glm::vec3(2, 0, 2));
+    EXPECT_LE(cc->transform().position().z + 0.5f, 2.f + 1e-3f);
+  });
+  const glm::vec3 p = cc->transform().position();
+  EXPECT_NEAR(p.x, 2.f - 0.01f, 0.05f) << "the slide along the wall keeps the walk's along-wall part";
+  EXPECT_NEAR(p.y, kSkin, 0.02f) << "left the tiled floor's top";
+  EXPECT_TRUE(cc->isGrounded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Floors, CrowdedMove,
+                         ::testing::Values(CrowdedMoveCase{"BigTiles", 2.f, 0.f}, CrowdedMoveCase{"SmallTiles", 0.2f, 0.f},
+                                           CrowdedMoveCase{"DeepInTheWall", 2.f, 0.4f},
+                                           CrowdedMoveCase{"DeepInTheWallOnSmallTiles", 0.2f, 0.4f}),
+                         [](const auto& info) { return std::string(info.param.name); });
