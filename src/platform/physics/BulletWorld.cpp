@@ -871,6 +871,65 @@ struct Gatherer : btDbvt::ICollide {
   }
 };
 
+// Whether an upright capsule whose centre moves from a to b stays clear of a box solid by more than
+// Bullet's cast and contact tolerances (some 1e-4): then neither its cast nor its contact test can report
+// anything, and a walk along a floor or beside a wall need not ask. Exact for boxes in any pose: the
+// swept capsule lies within its end spheres' bounds in the box's own frame.
+bool ClearOfBox(const btCollisionObject& o, const glm::vec3& a, const glm::vec3& b, float half, float radius) {
+  const btCollisionShape* shape = o.getCollisionShape();
+  if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+  constexpr float kTolerance = 1e-3f;
+  const btVector3 ext = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+  const btTransform& t = o.getWorldTransform();
+  const btMatrix3x3 toLocal = t.getBasis().transpose();
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+  for (const glm::vec3& c : {a, b})
+    for (const float end : {-half, half}) {
+      const btVector3 l = toLocal * (btVector3(c.x, c.y + end, c.z) - t.getOrigin());
+      lo.setMin(l);
+      hi.setMax(l);
+    }
+  const float grow = radius + kTolerance;
+  return lo.x() - grow > ext.x() || hi.x() + grow < -ext.x() || lo.y() - grow > ext.y() || hi.y() + grow < -ext.y() ||
+         lo.z() - grow > ext.z() || hi.z() + grow < -ext.z();
+}
+
+// An upright capsule moving straight down onto an unrotated box below it: its lower end sphere meets
+// the top face, or an edge or corner of it, first. The ground probe of every move is such a cast onto
+// a floor, and Bullet's general cast is by far the costliest query of a walking crowd.
+enum class Analytic : uint8_t { Clear, Hit, Unknown };
+Analytic CapsuleDownOntoBox(const btCollisionObject& o, const glm::vec3& from, float drop, float half, float radius,
+                            float& t, glm::vec3& normal, glm::vec3& point) {
+  const btCollisionShape* shape = o.getCollisionShape();
+  if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return Analytic::Unknown;
+  const btTransform& tr = o.getWorldTransform();
+  const btMatrix3x3& m = tr.getBasis();
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      if (std::fabs(m[r][c] - (r == c ? 1.f : 0.f)) > 1e-6f) return Analytic::Unknown;
+  // Bullet's box is its inner box grown by its margin, edges rounded: the sphere against it is the sphere
+  // grown by the margin against the inner box.
+  const auto* box = static_cast<const btBoxShape*>(shape);
+  const btVector3 ext = box->getHalfExtentsWithoutMargin();
+  const float margin = box->getMargin();
+  const float r = radius + margin;
+  const glm::vec3 lo = ToGlm(tr.getOrigin() - ext), hi = ToGlm(tr.getOrigin() + ext);
+  const glm::vec3 s(from.x, from.y - half, from.z);  // the lower end sphere's centre
+  const float qx = std::clamp(s.x, lo.x, hi.x), qz = std::clamp(s.z, lo.z, hi.z);
+  const float dx = s.x - qx, dz = s.z - qz;
+  const float d2 = dx * dx + dz * dz;
+  if (d2 > r * r) return Analytic::Clear;  // beside the box all the way down
+  if (s.y <= hi.y) return Analytic::Unknown;  // in it already, or level with its top
+  const float rise = std::sqrt(r * r - d2);  // the touching centre's height above the inner top
+  const float gap = s.y - (hi.y + rise);
+  if (gap < 0.f) return Analytic::Unknown;  // overlapping at the start
+  if (gap > drop) return Analytic::Clear;
+  t = gap / drop;
+  normal = glm::vec3(dx, rise, dz) / r;
+  point = glm::vec3(qx, hi.y, qz) + normal * margin;
+  return Analytic::Hit;
+}
+
 bool BoxesTouch(const btVector3& aLo, const btVector3& aHi, const glm::vec3& bLo, const glm::vec3& bHi) {
   return aLo.x() <= bHi.x && aHi.x() >= bLo.x && aLo.y() <= bHi.y && aHi.y() >= bLo.y && aLo.z() <= bHi.z &&
          aHi.z() >= bLo.z;
@@ -916,12 +975,27 @@ bool BulletWorld::Sweep(const PhysicsBody& mover, const glm::vec3& from, const g
     const btVector3 f = ToBt(from), t = ToBt(to);
     const btTransform ft(btQuaternion::getIdentity(), f), tt(btQuaternion::getIdentity(), t);
     SweepCallback cb(f, t, mover.object, worldMask);
+    const bool straightDown = d.y < 0.f && d.x == 0.f && d.z == 0.f;
     if (inside) {
       // What Bullet's own cast does for each body its broadphase finds on the way, over the gathered ones.
       for (int i = 0; i < near->solidCount; ++i) {
         const btCollisionObject* o = near->solids[i];
         const btBroadphaseProxy* p = o->getBroadphaseHandle();
-        if ((p->m_collisionFilterGroup & worldMask) == 0 || !BoxesTouch(p->m_aabbMin, p->m_aabbMax, lo, hi)) continue;
+        if ((p->m_collisionFilterGroup & worldMask) == 0 || !BoxesTouch(p->m_aabbMin, p->m_aabbMax, lo, hi) ||
+            ClearOfBox(*o, from, to, mover.halfHeight, moverRadius))
+          continue;
+        if (straightDown) {
+          float at;
+          glm::vec3 n, point;
+          const Analytic a = CapsuleDownOntoBox(*o, from, -d.y, mover.halfHeight, moverRadius, at, n, point);
+          if (a == Analytic::Clear) continue;
+          if (a == Analytic::Hit) {
+            // Recorded as the cast records its hits, grazing ones left out the same way.
+            btCollisionWorld::LocalConvexResult r(o, nullptr, ToBt(n), ToBt(point), at);
+            if (at < cb.m_closestHitFraction) cb.addSingleResult(r, true);
+            continue;
+          }
+        }
         btCollisionWorld::objectQuerySingle(mover.sweepShape, ft, tt, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
                                             o->getWorldTransform(), cb, 0.f);
       }
@@ -1018,7 +1092,8 @@ bool BulletWorld::DeepestOverlap(const PhysicsBody& mover, const glm::vec3& at, 
     for (int i = 0; i < near->solidCount; ++i) {
       const btCollisionObject* o = near->solids[i];
       const btBroadphaseProxy* p = o->getBroadphaseHandle();
-      if ((p->m_collisionFilterGroup & kWorldSolid) == 0 || !BoxesTouch(p->m_aabbMin, p->m_aabbMax, at - reach, at + reach))
+      if ((p->m_collisionFilterGroup & kWorldSolid) == 0 || !BoxesTouch(p->m_aabbMin, p->m_aabbMax, at - reach, at + reach) ||
+          ClearOfBox(*o, at, at, mover.halfHeight, moverRadius))
         continue;
       w.contactPairTest(mover.probe, const_cast<btCollisionObject*>(o), cb);
     }

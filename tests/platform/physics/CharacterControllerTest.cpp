@@ -422,3 +422,42 @@ INSTANTIATE_TEST_SUITE_P(Floors, CrowdedMove,
                                            CrowdedMoveCase{"DeepInTheWall", 2.f, 0.4f},
                                            CrowdedMoveCase{"DeepInTheWallOnSmallTiles", 0.2f, 0.4f}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Falling onto a box from above, at different places over it: the first touch is the capsule's lower
+// end on the box's face, on its rounded edge, or on nothing (beside it, to the floor), and a tilted box
+// takes the general cast. Where it comes to rest says which.
+struct LandingCase {
+  const char* name;
+  float x;                  // the capsule's axis; the box spans -1..1 and its top is at y = 1
+  float tilt;               // degrees about x
+  bool onTop;               // else on the floor beside the box
+};
+
+class LandsOnABox : public PhysicsTest, public ::testing::WithParamInterface<LandingCase> {};
+
+TEST_P(LandsOnABox, ComesToRestOnTheFaceTheEdgeOrTheFloor) {
+  const LandingCase& c = GetParam();
+  Floor();
+  Box("Block", {0, 0.5f, 0}, {2, 1, 2}, glm::angleAxis(glm::radians(c.tilt), glm::vec3(1, 0, 0)));
+  CharacterController* cc = Walker("Hero", {c.x, 2.5f, 0});
+  Frames(90, 1.f / 60.f, [&] { cc->Move(glm::vec3(0)); });
+  const float y = cc->transform().position().y;
+  EXPECT_TRUE(cc->isGrounded());
+  if (c.onTop) {
+    EXPECT_GT(y, 0.7f) << "fell past the box";
+    EXPECT_LT(y, 1.3f) << "held above the box";
+  } else {
+    EXPECT_NEAR(y, kSkin, 0.02f) << "did not reach the floor beside the box";
+  }
+  // At rest it stays put: the ground is kept, not left and found again every frame.
+  const glm::vec3 rest = cc->transform().position();
+  Frames(30, 1.f / 60.f, [&] { cc->Move(glm::vec3(0)); });
+  EXPECT_NEAR(glm::length(cc->transform().position() - rest), 0.f, 2e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, LandsOnABox,
+                         ::testing::Values(LandingCase{"OnTheFace", 0.f, 0.f, true},
+                                           LandingCase{"OnTheEdge", 1.2f, 0.f, true},
+                                           LandingCase{"BesideIt", 1.7f, 0.f, false},
+                                           LandingCase{"OnATiltedBox", 0.f, 11.f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
