@@ -904,7 +904,8 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   OverlapCallback(const btCollisionObject* p, const btCollisionObject* ig) : probe(p), ignore(ig) {}
   bool needsCollision(btBroadphaseProxy* p) const override {
-    return p->m_clientObject != ignore && (p->m_collisionFilterGroup & CollisionGroup::Solid) != 0;
+    return p->m_clientObject != ignore &&
+           (p->m_collisionFilterGroup & (CollisionGroup::Solid & ~CollisionGroup::Controller)) != 0;
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper*, int, int) override {
@@ -924,50 +925,345 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 };
 }  // namespace
 
-bool BulletWorld::Sweep(const btConvexShape& shape, const glm::vec3& from, const glm::vec3& to,
-                        const btCollisionObject* ignore, int mask, SweepResult& out) const {
-  out = SweepResult{};
-  const glm::vec3 d = to - from;
-  if (glm::dot(d, d) < 1e-12f) return false;
-  const btVector3 f = ToBt(from), t = ToBt(to);
-  SweepCallback cb(f, t, ignore, mask);
-  world.convexSweepTest(&shape, btTransform(btQuaternion::getIdentity(), f), btTransform(btQuaternion::getIdentity(), t),
-                        cb, 0.f);
-  if (!cb.hasHit()) return false;
-  out.hit = true;
-  out.fraction = cb.m_closestHitFraction;
-  out.point = ToGlm(cb.m_hitPointWorld);
-  const glm::vec3 n = ToGlm(cb.m_hitNormalWorld);
-  const float len = glm::length(n);
-  out.normal = len > 1e-6f ? n / len : -glm::normalize(d);
-  out.object = cb.m_hitCollisionObject;
-  out.body = BodyOf(cb.m_hitCollisionObject);
+namespace {
+// ---- upright capsules, analytically ----
+// A point moving from q (relative to a capsule's centre) by d, against an upright capsule of segment
+// half-length `half` and radius `radius`: the first t in [0, 1] where it reaches the surface moving in,
+// with the outward normal there. A point starting inside counts at t = 0 while it moves further in.
+bool PointVsCapsule(const glm::vec3& q, const glm::vec3& d, float half, float radius, float& tOut, glm::vec3& nOut) {
+  const float r2 = radius * radius;
+  // Already inside: the way out is from the nearest point of the segment.
+  const glm::vec3 v(q.x, q.y - std::clamp(q.y, -half, half), q.z);
+  const float vv = glm::dot(v, v);
+  if (vv < r2) {
+    const glm::vec3 n = vv > 1e-12f ? v / std::sqrt(vv) : glm::vec3(0.f, q.y >= 0.f ? 1.f : -1.f, 0.f);
+    if (glm::dot(n, d) >= 0.f) return false;
+    tOut = 0.f;
+    nOut = n;
+    return true;
+  }
+  float best = 2.f;
+  glm::vec3 bestN(0.f);
+  // The side: an infinite upright cylinder, taken where the hit lies between the cap centres.
+  const float a = d.x * d.x + d.z * d.z;
+  if (a > 1e-12f) {
+    const float b = q.x * d.x + q.z * d.z;
+    const float c = q.x * q.x + q.z * q.z - r2;
+    const float disc = b * b - a * c;
+    if (disc >= 0.f && b < 0.f) {
+      const float t = (-b - std::sqrt(disc)) / a;
+      const float y = q.y + t * d.y;
+      if (t >= 0.f && t <= 1.f && y >= -half && y <= half) {
+        best = t;
+        bestN = glm::vec3(q.x + t * d.x, 0.f, q.z + t * d.z) / radius;
+      }
+    }
+  }
+  // The caps: spheres at either end, taken beyond their end of the segment.
+  const float dd = glm::dot(d, d);
+  for (const float end : {half, -half}) {
+    const glm::vec3 m(q.x, q.y - end, q.z);
+    const float b = glm::dot(m, d);
+    const float c = glm::dot(m, m) - r2;
+    const float disc = b * b - dd * c;
+    if (dd < 1e-12f || disc < 0.f || b >= 0.f) continue;
+    const float t = (-b - std::sqrt(disc)) / dd;
+    const float y = m.y + t * d.y;
+    if (t < 0.f || t > 1.f || t >= best || (end > 0.f ? y < 0.f : y > 0.f)) continue;
+    best = t;
+    bestN = (m + t * d) / radius;
+  }
+  if (best > 1.f) return false;
+  tOut = best;
+  nOut = glm::normalize(bestN);
   return true;
 }
 
+// The live controllers whose broadphase bounds touch a box; a body leaves the broadphase filters (group
+// 0) when it stops taking part, so only live ones are seen. collideTV walks on a stack buffer.
+template <class F>
+struct ControllerFinder : btDbvt::ICollide {
+  const btCollisionObject* ignore;
+  F f;
+  ControllerFinder(const btCollisionObject* ig, F fn) : ignore(ig), f(fn) {}
+  void Process(const btDbvtNode* leaf) override {
+    auto* p = static_cast<btBroadphaseProxy*>(leaf->data);
+    if ((p->m_collisionFilterGroup & CollisionGroup::Controller) == 0 || p->m_clientObject == ignore) return;
+    if (PhysicsBody* b = BulletWorld::BodyOf(static_cast<const btCollisionObject*>(p->m_clientObject))) f(*b);
+  }
+};
+template <class F>
+void ForControllersIn(const btDbvtBroadphase& bp, glm::vec3 lo, glm::vec3 hi, const btCollisionObject* ignore, F f) {
+  ControllerFinder<F> finder(ignore, f);
+  const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(lo), ToBt(hi));
+  for (const btDbvt& set : bp.m_sets) set.collideTV(set.m_root, box, finder);
+}
+// The same over a gathered neighbourhood, or the tree when the query's box is not inside it.
+template <class F>
+void ForControllers(const btDbvtBroadphase& bp, const Neighbourhood* near, bool inside, glm::vec3 lo, glm::vec3 hi,
+                    const btCollisionObject* ignore, F f) {
+  if (!inside) return ForControllersIn(bp, lo, hi, ignore, f);
+  for (int i = 0; i < near->controllerCount; ++i) f(*near->controllers[i]);
+}
+
+struct Gatherer : btDbvt::ICollide {
+  const btCollisionObject* ignore;
+  Neighbourhood* out;
+  void Process(const btDbvtNode* leaf) override {
+    auto* p = static_cast<btBroadphaseProxy*>(leaf->data);
+    const int group = p->m_collisionFilterGroup;
+    if ((group & CollisionGroup::Solid) == 0 || p->m_clientObject == ignore) return;
+    auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    if (group & CollisionGroup::Controller) {
+      if (out->controllerCount == Neighbourhood::kMax) out->complete = false;
+      else if (PhysicsBody* b = BulletWorld::BodyOf(o)) out->controllers[out->controllerCount++] = b;
+    } else {
+      if (out->solidCount == Neighbourhood::kMax) out->complete = false;
+      else out->solids[out->solidCount++] = o;
+    }
+  }
+};
+
+// Whether an upright capsule whose centre moves from a to b stays clear of a box solid by more than
+// Bullet's cast and contact tolerances (some 1e-4): then neither its cast nor its contact test can report
+// anything, and a walk along a floor or beside a wall need not ask. Exact for boxes in any pose: the
+// swept capsule lies within its end spheres' bounds in the box's own frame.
+bool ClearOfBox(const btCollisionObject& o, const glm::vec3& a, const glm::vec3& b, float half, float radius) {
+  const btCollisionShape* shape = o.getCollisionShape();
+  if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+  constexpr float kTolerance = 1e-3f;
+  const btVector3 ext = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+  const btTransform& t = o.getWorldTransform();
+  const btMatrix3x3 toLocal = t.getBasis().transpose();
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+  for (const glm::vec3& c : {a, b})
+    for (const float end : {-half, half}) {
+      const btVector3 l = toLocal * (btVector3(c.x, c.y + end, c.z) - t.getOrigin());
+      lo.setMin(l);
+      hi.setMax(l);
+    }
+  const float grow = radius + kTolerance;
+  return lo.x() - grow > ext.x() || hi.x() + grow < -ext.x() || lo.y() - grow > ext.y() || hi.y() + grow < -ext.y() ||
+         lo.z() - grow > ext.z() || hi.z() + grow < -ext.z();
+}
+
+// An upright capsule moving straight down onto an unrotated box below it: its lower end sphere meets
+// the top face, or an edge or corner of it, first. The ground probe of every move is such a cast onto
+// a floor, and Bullet's general cast is by far the costliest query of a walking crowd.
+enum class Analytic : uint8_t { Clear, Hit, Unknown };
+Analytic CapsuleDownOntoBox(const btCollisionObject& o, const glm::vec3& from, float drop, float half, float radius,
+                            float& t, glm::vec3& normal, glm::vec3& point) {
+  const btCollisionShape* shape = o.getCollisionShape();
+  if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return Analytic::Unknown;
+  const btTransform& tr = o.getWorldTransform();
+  const btMatrix3x3& m = tr.getBasis();
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      if (std::fabs(m[r][c] - (r == c ? 1.f : 0.f)) > 1e-6f) return Analytic::Unknown;
+  // Bullet's box is its inner box grown by its margin, edges rounded: the sphere against it is the sphere
+  // grown by the margin against the inner box.
+  const auto* box = static_cast<const btBoxShape*>(shape);
+  const btVector3 ext = box->getHalfExtentsWithoutMargin();
+  const float margin = box->getMargin();
+  const float r = radius + margin;
+  const glm::vec3 lo = ToGlm(tr.getOrigin() - ext), hi = ToGlm(tr.getOrigin() + ext);
+  const glm::vec3 s(from.x, from.y - half, from.z);  // the lower end sphere's centre
+  const float qx = std::clamp(s.x, lo.x, hi.x), qz = std::clamp(s.z, lo.z, hi.z);
+  const float dx = s.x - qx, dz = s.z - qz;
+  const float d2 = dx * dx + dz * dz;
+  if (d2 > r * r) return Analytic::Clear;  // beside the box all the way down
+  if (s.y <= hi.y) return Analytic::Unknown;  // in it already, or level with its top
+  const float rise = std::sqrt(r * r - d2);  // the touching centre's height above the inner top
+  const float gap = s.y - (hi.y + rise);
+  if (gap < 0.f) return Analytic::Unknown;  // overlapping at the start
+  if (gap > drop) return Analytic::Clear;
+  t = gap / drop;
+  normal = glm::vec3(dx, rise, dz) / r;
+  point = glm::vec3(qx, hi.y, qz) + normal * margin;
+  return Analytic::Hit;
+}
+
+bool BoxesTouch(const btVector3& aLo, const btVector3& aHi, const glm::vec3& bLo, const glm::vec3& bHi) {
+  return aLo.x() <= bHi.x && aHi.x() >= bLo.x && aLo.y() <= bHi.y && aHi.y() >= bLo.y && aLo.z() <= bHi.z &&
+         aHi.z() >= bLo.z;
+}
+
+// Mover and obstacle as one capsule around the obstacle's centre.
+struct CapsuleSum {
+  float half, radius;
+};
+CapsuleSum Sum(float moverHalf, float moverRadius, const PhysicsBody& other) {
+  return {moverHalf + other.halfHeight, moverRadius + other.radius};
+}
+glm::vec3 Extent(float half, float radius) { return glm::vec3(radius, half + radius, radius); }
+}  // namespace
+
+void BulletWorld::Gather(const PhysicsBody& mover, const glm::vec3& centreLo, const glm::vec3& centreHi,
+                         Neighbourhood& out) const {
+  const glm::vec3 reach = Extent(mover.halfHeight, mover.radius + mover.skin);
+  out.centreLo = centreLo;
+  out.centreHi = centreHi;
+  out.lo = centreLo - reach;
+  out.hi = centreHi + reach;
+  out.solidCount = out.controllerCount = 0;
+  out.complete = true;
+  Gatherer g;
+  g.ignore = mover.object;
+  g.out = &out;
+  const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(out.lo), ToBt(out.hi));
+  for (const btDbvt& set : broadphase.m_sets) set.collideTV(set.m_root, box, g);
+}
+
+bool BulletWorld::Sweep(const PhysicsBody& mover, const glm::vec3& from, const glm::vec3& to, int mask,
+                        SweepResult& out, const Neighbourhood* near) const {
+  out = SweepResult{};
+  const glm::vec3 d = to - from;
+  if (glm::dot(d, d) < 1e-12f) return false;
+  const float moverRadius = mover.radius + mover.skin;
+  const glm::vec3 reach = Extent(mover.halfHeight, moverRadius);
+  const glm::vec3 lo = glm::min(from, to) - reach, hi = glm::max(from, to) + reach;
+  const bool inside = near && near->HoldsCentres(from, to);
+  const int worldMask = mask & ~CollisionGroup::Controller;
+  if (worldMask != 0) {
+    const btVector3 f = ToBt(from), t = ToBt(to);
+    const btTransform ft(btQuaternion::getIdentity(), f), tt(btQuaternion::getIdentity(), t);
+    SweepCallback cb(f, t, mover.object, worldMask);
+    const bool straightDown = d.y < 0.f && d.x == 0.f && d.z == 0.f;
+    if (inside) {
+      // What Bullet's own cast does for each body its broadphase finds on the way, over the gathered ones.
+      for (int i = 0; i < near->solidCount; ++i) {
+        const btCollisionObject* o = near->solids[i];
+        const btBroadphaseProxy* p = o->getBroadphaseHandle();
+        if ((p->m_collisionFilterGroup & worldMask) == 0 || !BoxesTouch(p->m_aabbMin, p->m_aabbMax, lo, hi) ||
+            ClearOfBox(*o, from, to, mover.halfHeight, moverRadius))
+          continue;
+        if (straightDown) {
+          float at;
+          glm::vec3 n, point;
+          const Analytic a = CapsuleDownOntoBox(*o, from, -d.y, mover.halfHeight, moverRadius, at, n, point);
+          if (a == Analytic::Clear) continue;
+          if (a == Analytic::Hit) {
+            // Recorded as the cast records its hits, grazing ones left out the same way.
+            btCollisionWorld::LocalConvexResult r(o, nullptr, ToBt(n), ToBt(point), at);
+            if (at < cb.m_closestHitFraction) cb.addSingleResult(r, true);
+            continue;
+          }
+        }
+        btCollisionWorld::objectQuerySingle(mover.sweepShape, ft, tt, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
+                                            o->getWorldTransform(), cb, 0.f);
+      }
+    } else {
+      world.convexSweepTest(mover.sweepShape, ft, tt, cb, 0.f);
+    }
+    if (cb.hasHit()) {
+      out.hit = true;
+      out.fraction = cb.m_closestHitFraction;
+      out.point = ToGlm(cb.m_hitPointWorld);
+      const glm::vec3 n = ToGlm(cb.m_hitNormalWorld);
+      const float len = glm::length(n);
+      out.normal = len > 1e-6f ? n / len : -glm::normalize(d);
+      out.object = cb.m_hitCollisionObject;
+      out.body = BodyOf(cb.m_hitCollisionObject);
+    }
+  }
+  if ((mask & CollisionGroup::Controller) == 0) return out.hit;
+  const glm::vec3 dir = glm::normalize(d);
+  ForControllers(broadphase, near, inside, lo, hi, mover.object, [&](PhysicsBody& other) {
+    const CapsuleSum s = Sum(mover.halfHeight, moverRadius, other);
+    float t;
+    glm::vec3 n;
+    if (!PointVsCapsule(from - other.origin, d, s.half, s.radius, t, n)) return;
+    // As for the cast: a surface run along or away from is no obstacle.
+    if (glm::dot(n, dir) > -1e-3f || (out.hit && t >= out.fraction)) return;
+    out.hit = true;
+    out.fraction = t;
+    out.normal = n;
+    // On the other's surface, beside the nearest part of its axis to the mover's: over their common
+    // height the middle of it, else the end nearer the mover (the ledge and slope checks read its height).
+    const glm::vec3 at = from + d * t;
+    const float low = std::max(at.y - mover.halfHeight, other.origin.y - other.halfHeight);
+    const float high = std::min(at.y + mover.halfHeight, other.origin.y + other.halfHeight);
+    const float y =
+        low <= high ? 0.5f * (low + high) : other.origin.y + (at.y > other.origin.y ? 1.f : -1.f) * other.halfHeight;
+    out.point = glm::vec3(other.origin.x, y, other.origin.z) + n * other.radius;
+    out.object = other.object;
+    out.body = &other;
+  });
+  return out.hit;
+}
+
 namespace {
+constexpr int kWorldSolid = CollisionGroup::Solid & ~CollisionGroup::Controller;
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   RayCallback(const btVector3& a, const btVector3& b, const btCollisionObject* ig) : ClosestRayResultCallback(a, b), ignore(ig) {}
   bool needsCollision(btBroadphaseProxy* p) const override {
-    return p->m_clientObject != ignore && (p->m_collisionFilterGroup & CollisionGroup::Solid) != 0;
+    return p->m_clientObject != ignore && (p->m_collisionFilterGroup & kWorldSolid) != 0;
   }
   const btCollisionObject* ignore;
 };
 }  // namespace
 
-bool BulletWorld::Ray(const glm::vec3& from, const glm::vec3& to, const btCollisionObject* ignore,
-                      glm::vec3& normal) const {
-  RayCallback cb(ToBt(from), ToBt(to), ignore);
-  world.rayTest(ToBt(from), ToBt(to), cb);
-  if (!cb.hasHit()) return false;
-  normal = glm::normalize(ToGlm(cb.m_hitNormalWorld));
-  return true;
+bool BulletWorld::Ray(const PhysicsBody& mover, const glm::vec3& from, const glm::vec3& to, glm::vec3& normal,
+                      const Neighbourhood* near) const {
+  const glm::vec3 lo = glm::min(from, to), hi = glm::max(from, to);
+  const bool inside = near && near->HoldsPoints(from, to);
+  RayCallback cb(ToBt(from), ToBt(to), mover.object);
+  if (inside) {
+    const btTransform ft(btQuaternion::getIdentity(), ToBt(from)), tt(btQuaternion::getIdentity(), ToBt(to));
+    for (int i = 0; i < near->solidCount; ++i) {
+      const btCollisionObject* o = near->solids[i];
+      const btBroadphaseProxy* p = o->getBroadphaseHandle();
+      if ((p->m_collisionFilterGroup & kWorldSolid) == 0 || !BoxesTouch(p->m_aabbMin, p->m_aabbMax, lo, hi)) continue;
+      btCollisionWorld::rayTestSingle(ft, tt, const_cast<btCollisionObject*>(o), o->getCollisionShape(), o->getWorldTransform(), cb);
+    }
+  } else {
+    world.rayTest(ToBt(from), ToBt(to), cb);
+  }
+  float best = cb.hasHit() ? cb.m_closestHitFraction : 2.f;
+  if (cb.hasHit()) normal = glm::normalize(ToGlm(cb.m_hitNormalWorld));
+  const glm::vec3 d = to - from;
+  ForControllers(broadphase, near, inside, lo, hi, mover.object, [&](PhysicsBody& other) {
+    float t;
+    glm::vec3 n;
+    if (PointVsCapsule(from - other.origin, d, other.halfHeight, other.radius, t, n) && t < best) {
+      best = t;
+      normal = n;
+    }
+  });
+  return best <= 1.f;
 }
 
-bool BulletWorld::DeepestOverlap(btCollisionObject& probe, const btCollisionObject* ignore, glm::vec3& normal,
-                                 float& depth) const {
-  OverlapCallback cb(&probe, ignore);
-  const_cast<btDiscreteDynamicsWorld&>(world).contactTest(&probe, cb);
+bool BulletWorld::DeepestOverlap(const PhysicsBody& mover, const glm::vec3& at, glm::vec3& normal, float& depth,
+                                 const Neighbourhood* near) const {
+  mover.probe->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(at)));
+  OverlapCallback cb(mover.probe, mover.object);
+  const float moverRadius = mover.radius + mover.skin;
+  const glm::vec3 reach = Extent(mover.halfHeight, moverRadius);
+  const bool inside = near && near->HoldsCentres(at, at);
+  auto& w = const_cast<btDiscreteDynamicsWorld&>(world);
+  if (inside) {
+    for (int i = 0; i < near->solidCount; ++i) {
+      const btCollisionObject* o = near->solids[i];
+      const btBroadphaseProxy* p = o->getBroadphaseHandle();
+      if ((p->m_collisionFilterGroup & kWorldSolid) == 0 || !BoxesTouch(p->m_aabbMin, p->m_aabbMax, at - reach, at + reach) ||
+          ClearOfBox(*o, at, at, mover.halfHeight, moverRadius))
+        continue;
+      w.contactPairTest(mover.probe, const_cast<btCollisionObject*>(o), cb);
+    }
+  } else {
+    w.contactTest(mover.probe, cb);
+  }
+  ForControllers(broadphase, near, inside, at - reach, at + reach, mover.object, [&](PhysicsBody& other) {
+    const CapsuleSum s = Sum(mover.halfHeight, moverRadius, other);
+    const glm::vec3 q = at - other.origin;
+    const glm::vec3 v(q.x, q.y - std::clamp(q.y, -s.half, s.half), q.z);
+    const float len = glm::length(v);
+    const float distance = len - s.radius;
+    if (distance >= cb.depth) return;
+    cb.depth = distance;
+    // Stood exactly on the other's axis: any way out sideways will do.
+    cb.normal = len > 1e-6f ? v / len : glm::vec3(1.f, 0.f, 0.f);
+  });
   if (cb.depth >= 0.f) return false;
   normal = cb.normal;
   depth = -cb.depth;

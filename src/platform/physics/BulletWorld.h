@@ -107,6 +107,28 @@ struct SweepResult {
   PhysicsBody* body = nullptr;
 };
 
+// The solids one controller move may meet, gathered from the broadphase tree once for the whole move, so
+// its sweeps, rays and push-outs (a handful per move) read two short lists instead of walking the tree
+// each time. A query that reaches outside the gathered box, or a move among more solids than the lists
+// hold, walks the tree as before: the lists only ever save work, they never decide what is met.
+struct Neighbourhood {
+  static constexpr int kMax = 48;
+  glm::vec3 centreLo{0.f}, centreHi{0.f};  // where the mover's centre may go in this move
+  glm::vec3 lo{0.f}, hi{0.f};              // that, grown by the mover's skin capsule: what was gathered
+  const btCollisionObject* solids[kMax];   // every live solid but the controllers
+  PhysicsBody* controllers[kMax];
+  int solidCount = 0, controllerCount = 0;
+  bool complete = false;
+  bool HoldsCentres(const glm::vec3& a, const glm::vec3& b) const {
+    return complete && glm::all(glm::greaterThanEqual(glm::min(a, b), centreLo)) &&
+           glm::all(glm::lessThanEqual(glm::max(a, b), centreHi));
+  }
+  bool HoldsPoints(const glm::vec3& a, const glm::vec3& b) const {
+    return complete && glm::all(glm::greaterThanEqual(glm::min(a, b), lo)) &&
+           glm::all(glm::lessThanEqual(glm::max(a, b), hi));
+  }
+};
+
 // Bullet's collision configuration with its manifold and contact-algorithm pools at 1024 each, as many
 // as the pair cache holds: the default 4096 of each are written through when made (4.4 MB resident)
 // while a busy battle has some 25 contact pairs. Beyond the pools Bullet takes the heap, it does not fail.
@@ -213,12 +235,24 @@ class BulletWorld {
   // see, is swept now and its entries are delivered after the next step, before that step's own.
   void SweepTail(PhysicsBody& b);
 
-  bool Sweep(const btConvexShape& shape, const glm::vec3& from, const glm::vec3& to, const btCollisionObject* ignore,
-             int mask, SweepResult& out) const;
+  // A controller's queries; the controller itself is never met. Other controllers are upright capsules,
+  // met analytically (the sum of two upright capsules is one, so a sweep against it is a ray), and found
+  // through the broadphase tree; Bullet's casts, whose cost grows with every neighbour in a crowd, see only
+  // the rest of the world.
+  //
+  // The first solid the mover's skin capsule meets between two centres; `mask` picks the groups.
+  // `near`, when given, is the move's gathered neighbourhood (see Neighbourhood).
+  bool Sweep(const PhysicsBody& mover, const glm::vec3& from, const glm::vec3& to, int mask, SweepResult& out,
+             const Neighbourhood* near = nullptr) const;
   // The first solid a ray meets, with its surface normal.
-  bool Ray(const glm::vec3& from, const glm::vec3& to, const btCollisionObject* ignore, glm::vec3& normal) const;
-  // The deepest overlap of the probe with a solid (distance < 0), if any.
-  bool DeepestOverlap(btCollisionObject& probe, const btCollisionObject* ignore, glm::vec3& normal, float& depth) const;
+  bool Ray(const PhysicsBody& mover, const glm::vec3& from, const glm::vec3& to, glm::vec3& normal,
+           const Neighbourhood* near = nullptr) const;
+  // The deepest overlap of the mover's skin capsule centred at `at` with a solid, if any: the way out
+  // and how far.
+  bool DeepestOverlap(const PhysicsBody& mover, const glm::vec3& at, glm::vec3& normal, float& depth,
+                      const Neighbourhood* near = nullptr) const;
+  // The live solids whose broadphase bounds touch the box the mover's centre may sweep in one move.
+  void Gather(const PhysicsBody& mover, const glm::vec3& centreLo, const glm::vec3& centreHi, Neighbourhood& out) const;
 
   PhysicsWorld& owner;
   PresizedCollisionConfiguration config;

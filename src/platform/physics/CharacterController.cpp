@@ -29,6 +29,9 @@ constexpr float kMinMove = 1e-5f;
 constexpr float kGroundProbe = 0.01f;  // ground this close below counts as stood on
 constexpr float kMaxFallSpeed = 50.f;
 constexpr int kMaxHits = 16;
+// How far a push out of overlaps may carry the capsule before its walk, as the move's neighbourhood is
+// gathered: a push that goes further only makes the move's queries walk the broadphase tree themselves.
+constexpr float kPushReach = 0.25f;
 const glm::vec3 kUp{0.f, 1.f, 0.f};
 
 struct HitRecord {
@@ -65,9 +68,10 @@ struct Mover {
   float stepOffset;
   float footBelowCentre;  // centre to the lowest point of the capsule grown by the skin: the ground it rests on
   CollisionFlags flags = CollisionFlags::None;
+  Neighbourhood near;
 
   bool Sweep(const glm::vec3& from, const glm::vec3& to, SweepResult& r) const {
-    return bw.Sweep(*body.sweepShape, from, to, body.object, CollisionGroup::Solid, r);
+    return bw.Sweep(body, from, to, CollisionGroup::Solid, r, &near);
   }
 
   // Ground it may stand on: gentle enough, and met no higher than a step above the foot.
@@ -87,7 +91,7 @@ struct Mover {
     out /= len;
     const glm::vec3 probe = r.point + out * 0.01f;
     glm::vec3 n;
-    if (!bw.Ray(probe + kUp * 0.05f, probe - kUp * 0.05f, body.object, n) || n.y < cosSlope - 1e-4f) return false;
+    if (!bw.Ray(body, probe + kUp * 0.05f, probe - kUp * 0.05f, n, &near) || n.y < cosSlope - 1e-4f) return false;
     surface = n;
     return true;
   }
@@ -217,16 +221,26 @@ CollisionFlags CharacterController::Move(const glm::vec3& motionIn) {
 
   const float slope = std::clamp(Math::IsFinite(glm::vec3(slopeLimit)) ? slopeLimit : 45.f, 0.f, 89.9f);
   const float step = std::isfinite(stepOffset) ? std::max(stepOffset, 0.f) : 0.f;
-  Mover m{bw, *body, std::cos(slope * Math::kDeg2Rad), step, body->halfHeight + body->radius + body->skin};
+  Mover m{bw, *body, std::cos(slope * Math::kDeg2Rad), step, body->halfHeight + body->radius + body->skin,
+          CollisionFlags::None, {}};
 
   const glm::vec3 start = body->origin;
   glm::vec3 pos = start;
+  {
+    // Every place this move may put the capsule's centre: the walk (on ground as steep as the slope limit
+    // allows), a step up, the fall or the keeping to the ground, after a push out of overlaps.
+    const float walk = glm::length(glm::vec2(motion.x, motion.z));
+    const float slopeDrop = walk * std::tan(slope * Math::kDeg2Rad);
+    const float across = walk + kPushReach;
+    const float up = std::max(motion.y, 0.f) + step + slopeDrop + kPushReach;
+    const float down = std::max(-motion.y, 0.f) + std::max(step, slopeDrop) + slopeDrop + kGroundProbe + kPushReach;
+    bw.Gather(*body, start - glm::vec3(across, down, across), start + glm::vec3(across, up, across), m.near);
+  }
   // Out of anything closer than the skin: a body pushed in, a tween that moved us into a wall.
   for (int i = 0; i < 4; ++i) {
-    body->probe->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(pos)));
     glm::vec3 n;
     float depth;
-    if (!bw.DeepestOverlap(*body->probe, body->object, n, depth) || depth < 1e-4f) break;
+    if (!bw.DeepestOverlap(*body, pos, n, depth, &m.near) || depth < 1e-4f) break;
     pos += n * (depth + kBackOff);
   }
 

@@ -279,3 +279,185 @@ TEST_F(PhysicsTest, AControllerMovesABoxOnlyThroughItsHitHandler) {
   EXPECT_GT(box->transform().position().z, 4.f);
 }
 }  // namespace
+
+// ---- controllers meeting controllers ----
+// A walker against another standing walker, each case one way of meeting: the mover must stop at the sum
+// of its skin capsule and the other's capsule, slide round what it meets off-centre, stand on a head it
+// lands on and be pushed out of one it was placed inside.
+struct MeetCase {
+  const char* name;
+  glm::vec3 moverFoot;  // the other's foot is at the origin (on the floor)
+  glm::vec3 walk;       // per frame, for 30 frames
+  float otherRadius, otherHeight;
+  bool hit = true;  // a push out of an overlap is no hit
+  bool standsOnTop = false;
+};
+
+class ControllersMeet : public PhysicsTest, public ::testing::WithParamInterface<MeetCase> {};
+
+TEST_P(ControllersMeet, NeverCloserThanTheirCapsulesAndTheHitNamesTheOther) {
+  const MeetCase& c = GetParam();
+  Floor();
+  CharacterController* other = Walker("Other", {0, kSkin, 0}, c.otherRadius, c.otherHeight);
+  CharacterController* mover = Walker("Mover", c.moverFoot);
+  auto* rec = mover->gameObject().AddComponent<ContactRecorder>();
+  Frames(3, 1.f / 60.f, [&] { other->Move(glm::vec3(0)); });
+  const float sum = 0.5f + kSkin + c.otherRadius;
+  // Closest distance between the two upright segments (the capsules' axes).
+  auto gap = [&] {
+    const glm::vec3 a = mover->transform().position() + mover->center, b = other->transform().position() + other->center;
+    const float ha = mover->height * 0.5f - mover->radius, hb = other->height * 0.5f - other->radius;
+    const float dy = std::max(0.f, std::fabs(a.y - b.y) - ha - hb);
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z) + dy * dy);
+  };
+  float closest = 1e9f;
+  bool metOther = false;
+  Frames(30, 1.f / 60.f, [&] {
+    other->Move(glm::vec3(0));
+    mover->Move(c.walk);
+    closest = std::min(closest, gap());
+    for (const ControllerHit& h : rec->hits) metOther |= h.gameObject == &other->gameObject();
+  });
+  EXPECT_GE(closest, sum - 0.01f) << "the mover got inside the other's capsule";
+  EXPECT_EQ(metOther, c.hit) << "whether a hit named the other controller";
+  if (c.hit) {
+    EXPECT_NEAR(other->transform().position().x, 0.f, 1e-4f) << "a controller is never pushed by another's move";
+    EXPECT_NEAR(other->transform().position().z, 0.f, 1e-4f);
+  }
+  if (c.standsOnTop) {
+    EXPECT_TRUE(mover->isGrounded()) << "a head it landed on is ground to stand on";
+    EXPECT_GT(mover->transform().position().y, kSkin + c.otherHeight) << "fell through the other";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ControllersMeet,
+    ::testing::Values(MeetCase{"HeadOn", {0, kSkin, -3}, {0, 0, 0.2f}, 0.5f, 2.f},
+                      MeetCase{"OffCentre", {0.4f, kSkin, -3}, {0, 0, 0.2f}, 0.5f, 2.f},
+                      MeetCase{"IntoAWiderTallerOne", {-3, kSkin, 0.2f}, {0.2f, 0, 0}, 1.f, 3.f},
+                      MeetCase{"Diagonal", {-2.5f, kSkin, -2.5f}, {0.15f, 0, 0.15f}, 0.5f, 2.f},
+                      MeetCase{"PlacedInside", {0.3f, kSkin, 0}, {0, 0, 0}, 0.5f, 2.f, false},
+                      MeetCase{"FallingOnItsHead", {0, 2.6f, 0}, {0, 0, 0}, 0.5f, 2.f, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, WalkingBesideAnotherControllerSlidesAlongItAndGetsPast) {
+  Floor();
+  CharacterController* other = Walker("Other", {0, kSkin, 0});
+  CharacterController* mover = Walker("Mover", {0.3f, kSkin, -3});
+  Frames(3, 1.f / 60.f, [&] { other->Move(glm::vec3(0)); });
+  Frames(120, 1.f / 60.f, [&] { mover->SimpleMove(glm::vec3(0, 0, 4)); });
+  const glm::vec3 p = mover->transform().position();
+  EXPECT_GT(p.z, 1.5f) << "stuck against the other instead of sliding round it";
+  EXPECT_GT(p.x, 0.3f) << "slid round on the side it was already on";
+  EXPECT_TRUE(mover->isGrounded());
+}
+
+TEST_F(PhysicsTest, ACrowdClosingOnOnePointStaysApartAndOnTheGround) {
+  Floor();
+  std::vector<CharacterController*> crowd;
+  for (int i = 0; i < 40; ++i) {
+    const float a = float(i) * 6.2831853f / 40.f;
+    const float r = 6.f + float(i % 3);
+    crowd.push_back(Walker("Walker" + std::to_string(i), {r * std::cos(a), kSkin, r * std::sin(a)}, 0.55f));
+  }
+  Frames(180, 1.f / 60.f, [&] {
+    for (CharacterController* c : crowd) {
+      glm::vec3 to = -c->transform().position();
+      to.y = 0.f;
+      c->SimpleMove(glm::length(to) > 0.05f ? glm::normalize(to) * 5.f : glm::vec3(0));
+    }
+  });
+  float closest = 1e9f;
+  for (size_t i = 0; i < crowd.size(); ++i)
+    for (size_t k = i + 1; k < crowd.size(); ++k) {
+      glm::vec3 d = crowd[i]->transform().position() - crowd[k]->transform().position();
+      closest = std::min(closest, glm::length(glm::vec2(d.x, d.z)));
+    }
+  // Each keeps its skin to the other's capsule: two radii and a skin apart, at least.
+  EXPECT_GE(closest, 2 * 0.55f + kSkin - 0.01f);
+  int grounded = 0;
+  float highest = 0.f;
+  for (CharacterController* c : crowd) {
+    grounded += c->isGrounded();
+    highest = std::max(highest, c->transform().position().y);
+  }
+  EXPECT_EQ(grounded, 40);
+  EXPECT_LT(highest, kSkin + 0.05f) << "a walker was pushed up onto the others";
+}
+
+// A move gathers the solids around it once and its queries read that list; where the list cannot hold
+// them all (a floor of small tiles) or a push out of a wall carries the capsule beyond the gathered box,
+// the queries must find the same solids on their own. Each case walks into a wall across a floor.
+struct CrowdedMoveCase {
+  const char* name;
+  float tile;         // the floor's tiles' side: small tiles are more solids than a move gathers
+  float startInWall;  // how deep the capsule starts inside the wall it then walks along
+};
+
+class CrowdedMove : public PhysicsTest, public ::testing::WithParamInterface<CrowdedMoveCase> {};
+
+TEST_P(CrowdedMove, WalksTheTiledFloorAndStopsAtTheWallWhateverItGathered) {
+  const CrowdedMoveCase& c = GetParam();
+  const int across = int(std::lround(6.f / c.tile));
+  for (int i = 0; i < across; ++i)
+    for (int k = 0; k < across; ++k)
+      Box("Tile", {-3.f + (float(i) + 0.5f) * c.tile, -0.5f, -3.f + (float(k) + 0.5f) * c.tile}, {c.tile, 1, c.tile});
+  Box("Wall", {0, 2, 2.5f}, {6, 4, 1});
+  CharacterController* cc = Walker("Hero", {0, kSkin, 2.f - 0.5f - kSkin + c.startInWall});
+  Frames(10, 1.f / 60.f, [&] { cc->Move(glm::vec3(0)); });
+  EXPECT_LE(cc->transform().position().z, 2.f - 0.5f - kSkin + 0.01f) << "not pushed out of the wall";
+  // Along the wall and into it at once: it slides east, never enters, and stays on the tiles.
+  Frames(60, 1.f / 60.f, [&] {
+    cc->SimpleMove(glm::vec3(2, 0, 2));
+    EXPECT_LE(cc->transform().position().z + 0.5f, 2.f + 1e-3f);
+  });
+  const glm::vec3 p = cc->transform().position();
+  EXPECT_NEAR(p.x, 2.f - 0.01f, 0.05f) << "the slide along the wall keeps the walk's along-wall part";
+  EXPECT_NEAR(p.y, kSkin, 0.02f) << "left the tiled floor's top";
+  EXPECT_TRUE(cc->isGrounded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Floors, CrowdedMove,
+                         ::testing::Values(CrowdedMoveCase{"BigTiles", 2.f, 0.f}, CrowdedMoveCase{"SmallTiles", 0.2f, 0.f},
+                                           CrowdedMoveCase{"DeepInTheWall", 2.f, 0.4f},
+                                           CrowdedMoveCase{"DeepInTheWallOnSmallTiles", 0.2f, 0.4f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Falling onto a box from above, at different places over it: the first touch is the capsule's lower
+// end on the box's face, on its rounded edge, or on nothing (beside it, to the floor), and a tilted box
+// takes the general cast. Where it comes to rest says which.
+struct LandingCase {
+  const char* name;
+  float x;                  // the capsule's axis; the box spans -1..1 and its top is at y = 1
+  float tilt;               // degrees about x
+  bool onTop;               // else on the floor beside the box
+};
+
+class LandsOnABox : public PhysicsTest, public ::testing::WithParamInterface<LandingCase> {};
+
+TEST_P(LandsOnABox, ComesToRestOnTheFaceTheEdgeOrTheFloor) {
+  const LandingCase& c = GetParam();
+  Floor();
+  Box("Block", {0, 0.5f, 0}, {2, 1, 2}, glm::angleAxis(glm::radians(c.tilt), glm::vec3(1, 0, 0)));
+  CharacterController* cc = Walker("Hero", {c.x, 2.5f, 0});
+  Frames(90, 1.f / 60.f, [&] { cc->Move(glm::vec3(0)); });
+  const float y = cc->transform().position().y;
+  EXPECT_TRUE(cc->isGrounded());
+  if (c.onTop) {
+    EXPECT_GT(y, 0.7f) << "fell past the box";
+    EXPECT_LT(y, 1.3f) << "held above the box";
+  } else {
+    EXPECT_NEAR(y, kSkin, 0.02f) << "did not reach the floor beside the box";
+  }
+  // At rest it stays put: the ground is kept, not left and found again every frame.
+  const glm::vec3 rest = cc->transform().position();
+  Frames(30, 1.f / 60.f, [&] { cc->Move(glm::vec3(0)); });
+  EXPECT_NEAR(glm::length(cc->transform().position() - rest), 0.f, 2e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, LandsOnABox,
+                         ::testing::Values(LandingCase{"OnTheFace", 0.f, 0.f, true},
+                                           LandingCase{"OnTheEdge", 1.2f, 0.f, true},
+                                           LandingCase{"BesideIt", 1.7f, 0.f, false},
+                                           LandingCase{"OnATiltedBox", 0.f, 11.f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
