@@ -196,6 +196,7 @@ void AutoPlayer::Steer(float dt) {
   // In a fight the stick follows what the bot wants only at its reaction moments, a fifth to a third of a
   // second apart, and then off by up to 25 degrees; an escape from a wall is steered as it is.
   const bool battle = target && target->GetTargetType() == TargetType::Enemy;
+  fighting_ = battle;
   if (battle && sideStepTime_ <= 0.f) {
     reactIn_ -= dt;
     if (reactIn_ <= 0.f) {
@@ -219,6 +220,7 @@ void AutoPlayer::Steer(float dt) {
 bool AutoPlayer::Tick(float dt) {
   stats_.gameSeconds += dt;
   stageTime_ += dt;
+  fighting_ = false;
   if (finishing_ > 0) {
     if (clickHeld_) {
       feed_(Pointer(InputEvent::Type::PointerUp, kButtonFinger, clickAt_));

@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/app/FrameTimes.h"
 #include "platform/render/InputEvent.h"
 
 class World;
@@ -40,6 +41,8 @@ class AutoPlayer {
   // Looks at the screen and acts for the next frame; false once the run is over.
   bool Tick(float dt);
   const AutoPlayerStats& stats() const { return stats_; }
+  // What the last Tick was doing: the attempt, the room it was in and whether it fought there.
+  FrameTag tag() const { return {stats_.levelsFinished + 1, stage_ == Stage::Level ? roomNumber_ : -1, fighting_}; }
 
  private:
   enum class Stage { Loading, Menu, Mutation, Level, Result, Overlay };
@@ -77,6 +80,7 @@ class AutoPlayer {
   float sideStepTime_ = 0.f;
   float sideSign_ = 1.f;
   bool shotBattle_ = false;
+  bool fighting_ = false;  // this frame steered at an enemy
   bool shotExit_ = false;
   int shotIndex_ = 0;
   int finishing_ = 0;  // frames left after the last level before the run ends

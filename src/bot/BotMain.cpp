@@ -46,6 +46,10 @@ const bool hooked = [] {
     if (!r.bot) return true;
     return r.bot->Tick(1.f / 60.f);
   };
+  h.frameTag = [] {
+    const BotRun& r = Run();
+    return r.bot ? r.bot->tag() : FrameTag{};
+  };
   h.onFinished = [](World& world) {
     BotRun& r = Run();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - r.start).count();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -99,4 +100,46 @@ TEST(GameCommandLine, BadCommandLinesAreRefusedWithUsage) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_TRUE(r.Has("--levels takes a whole number from 1"));
   EXPECT_TRUE(r.Has("usage: game"));
+}
+
+// --frame-times writes one row per frame the run stepped, in order, each tagged as the bot saw it: the
+// benchmark's busiest battle is read from these tags, so a frame tagged as a fight must be in a room and
+// the rooms fought in must be ones the bot's log says it played through.
+TEST_F(GameRunTest, FrameTimesHoldEveryFrameTaggedWithTheRoomsTheBotFoughtIn) {
+  const std::string dir = FreshDataDir("frametimes");
+  const std::string csv = dir + "/frames.csv";
+  GameRun r = RunGameBinary({"--simulate", "--autoplay", "--levels", "1", "--seed", "11", "--data-dir", dir,
+                             "--frame-times", csv});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  long ran = -1;
+  std::sscanf(r.Line("game: ran ").c_str(), "%ld", &ran);
+  std::ifstream in(csv);
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line)) << "no " << csv;
+  EXPECT_EQ(line, "frame,level,room,battle,ms");
+  long rows = 0, battleFrames = 0;
+  std::set<int> foughtIn;
+  while (std::getline(in, line)) {
+    long frame = -1;
+    int level = -1, room = -2, battle = -1;
+    float ms = -1.f;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%ld,%d,%d,%d,%f", &frame, &level, &room, &battle, &ms), 5) << line;
+    EXPECT_EQ(frame, rows) << line;
+    EXPECT_GE(ms, 0.f) << line;
+    if (battle == 1) {
+      ++battleFrames;
+      EXPECT_EQ(level, 1) << line;
+      EXPECT_GE(room, 0) << line;
+      foughtIn.insert(room);
+    }
+    ++rows;
+  }
+  EXPECT_EQ(rows, ran) << r.output;
+  EXPECT_GT(battleFrames, 0) << "a level with no fight tagged";
+  std::ifstream logFile(dir + "/game.log");
+  std::stringstream log;
+  log << logFile.rdbuf();
+  for (int room : foughtIn)
+    EXPECT_NE(log.str().find("BOT: room " + std::to_string(room) + " "), std::string::npos)
+        << "room " << room << " tagged as a fight but not in the bot's log";
 }

@@ -18,7 +18,8 @@ bool ParseInt(const char* s, long long min, long long max, long long& out) {
 
 const char* CommandLine::Usage() {
   return "usage: game [--headless] [--simulate] [--autoplay] [--levels N] [--seed S] [--screenshots DIR]\n"
-         "            [--data-dir DIR] [--assets DIR] [--record FILE] [--replay FILE] [--mute] [--size WxH]\n";
+         "            [--data-dir DIR] [--assets DIR] [--record FILE] [--replay FILE] [--mute] [--size WxH]\n"
+         "            [--frame-times FILE]\n";
 }
 
 CommandLine CommandLine::Parse(int argc, const char* const* argv) {
@@ -60,6 +61,8 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
       if (const char* v = value("--record")) c.recordFile = v;
     } else if (a == "--replay") {
       if (const char* v = value("--replay")) c.replayFile = v;
+    } else if (a == "--frame-times") {
+      if (const char* v = value("--frame-times")) c.frameTimesFile = v;
     } else if (a == "--size") {
       const char* v = value("--size");
       int w = 0, h = 0;

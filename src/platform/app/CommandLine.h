@@ -18,6 +18,7 @@ struct CommandLine {
   std::string assetsDir;           // --assets DIR reads the game's data from DIR, not the source tree's assets/
   std::string recordFile;          // --record FILE
   std::string replayFile;          // --replay FILE
+  std::string frameTimesFile;      // --frame-times FILE: each frame's cost and what it was doing, as CSV
   int width = 540, height = 960;   // --size WxH
   std::vector<std::string> errors;
 

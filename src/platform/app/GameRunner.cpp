@@ -32,6 +32,8 @@ namespace {
 // Offscreen runs without a bot stop after this much simulated time.
 constexpr float kHeadlessSeconds = 10.f;
 constexpr float kFrameDt = 1.f / 60.f;
+// --frame-times keeps the latest this many frames: over an hour of game time in 3 MiB.
+constexpr size_t kFrameTimesKept = size_t{1} << 18;
 
 // A stop request by signal ends the run as a quit does: pause, quit, the profile saved. The window
 // system's quit event is not enough: SDL turns only SIGTERM and Ctrl-C into one, and only when they are
@@ -152,6 +154,9 @@ int RunGame(const CommandLine& cmd) {
     else hooks.onStarted(*world, run, feed);
   }
 
+  // Taken before the loop, so recording a frame never allocates.
+  std::unique_ptr<FrameTimes> frameTimes;
+  if (!cmd.frameTimesFile.empty()) frameTimes = std::make_unique<FrameTimes>(kFrameTimesKept);
   int frames = 0;
   double last = app ? app->Now() : 0.0;
   while (true) {
@@ -169,13 +174,17 @@ int RunGame(const CommandLine& cmd) {
       last = now;
     }
     if (recording) tape.EndFrame(dt);
+    // Timed with the frame hook (the bot), as the browser's runner times its frames.
+    const auto stepStart = std::chrono::steady_clock::now();
     world->loop().Tick(dt, dt);
     ++frames;
-    if (hooks.onFrame) {
-      if (!hooks.onFrame(*world)) break;
-    } else if (offscreen && !replaying && frames * kFrameDt >= kHeadlessSeconds) {
-      break;
-    }
+    bool going = true;
+    if (hooks.onFrame) going = hooks.onFrame(*world);
+    else if (offscreen && !replaying && frames * kFrameDt >= kHeadlessSeconds) going = false;
+    if (frameTimes)
+      frameTimes->Add(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - stepStart).count(),
+                      hooks.frameTag ? hooks.frameTag() : FrameTag{});
+    if (!going) break;
     if (stopRequested != 0 || (app && app->quitRequested())) break;
   }
   if (recording) {
@@ -195,6 +204,9 @@ int RunGame(const CommandLine& cmd) {
     std::printf("game: profile digest %016llx\n", static_cast<unsigned long long>(h));
   }
   std::printf("game: ran %d frames (%.1f s of game time)\n", frames, Time::time);
+  if (frameTimes && frameTimes->WriteCsv(cmd.frameTimesFile))
+    std::printf("game: frame times of the last %zu frames written to %s\n", frameTimes->kept(),
+                cmd.frameTimesFile.c_str());
   world.reset();
   // A torn-down scene must leave every static event empty: a handler left behind is a missing
   // unsubscribe that would call into a destroyed object next run.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/app/CommandLine.h"
+#include "platform/app/FrameTimes.h"
 
 class World;
 struct Engine;
@@ -25,6 +26,9 @@ struct GameHooks {
   // Called once the engine is installed, just before the scene loads: measurement tools read the
   // services (renderer, UI renderer, physics) and time the start-up phases here.
   std::function<void(World&, Engine&)> onEngineInstalled;
+  // What the frame just stepped was doing (level, room, fighting), recorded beside its cost for the
+  // benchmarks; unset, every frame is outside any room.
+  std::function<FrameTag()> frameTag;
 };
 GameHooks& GetGameHooks();
 

@@ -15,7 +15,7 @@ CommandLine Parse(std::vector<const char*> args) {
 TEST(CommandLine, ParsesEveryFlag) {
   CommandLine c = Parse({"--headless", "--autoplay", "--levels", "3", "--seed", "42", "--screenshots", "shots",
                          "--data-dir", "/tmp/d", "--assets", "/tmp/a", "--record", "r.json", "--mute", "--size",
-                         "1080x1920"});
+                         "1080x1920", "--frame-times", "f.csv"});
   EXPECT_TRUE(c.errors.empty());
   EXPECT_TRUE(c.headless);
   EXPECT_TRUE(c.autoplay);
@@ -27,6 +27,7 @@ TEST(CommandLine, ParsesEveryFlag) {
   EXPECT_EQ(c.dataDir, "/tmp/d");
   EXPECT_EQ(c.assetsDir, "/tmp/a");
   EXPECT_EQ(c.recordFile, "r.json");
+  EXPECT_EQ(c.frameTimesFile, "f.csv");
   EXPECT_EQ(c.width, 1080);
   EXPECT_EQ(c.height, 1920);
 }
@@ -43,6 +44,7 @@ TEST(CommandLine, ReportsBadInputInsteadOfGuessing) {
       {{"--size", "12"}, "--size takes WIDTHxHEIGHT, e.g. 540x960"},
       {{"--data-dir"}, "--data-dir needs a value"},
       {{"--assets"}, "--assets needs a value"},
+      {{"--frame-times"}, "--frame-times needs a value"},
       {{"--fast"}, "unknown option --fast"},
   };
   for (const Case& k : cases) {

@@ -11,7 +11,6 @@
 #include <malloc.h>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/app/Engine.h"
 #include "platform/app/GameRunner.h"
@@ -70,9 +69,9 @@ struct WebRun {
   // Analytics lines already echoed to the console.
   size_t analyticsBytes = 0;
   int analyticsSent = 0;
-  // The cost of each world step (ms), the latest kStepRing of them, for the benchmarks.
-  std::vector<float> stepMs;
-  size_t stepCount = 0;
+  // The cost of each world step (ms) with what it was doing, the latest kStepRing of them, for the
+  // benchmarks; taken at start-up, so recording a frame never allocates.
+  std::unique_ptr<FrameTimes> frameTimes;
 };
 constexpr size_t kStepRing = 1 << 16;
 WebRun* gRun = nullptr;
@@ -157,7 +156,7 @@ bool Step(float dt) {
   ++r.frames;
   GameHooks& hooks = GetGameHooks();
   const bool going = !hooks.onFrame || hooks.onFrame(*r.world);
-  r.stepMs[r.stepCount++ % kStepRing] = static_cast<float>(emscripten_get_now() - t0);
+  r.frameTimes->Add(static_cast<float>(emscripten_get_now() - t0), hooks.frameTag ? hooks.frameTag() : FrameTag{});
   return going;
 }
 
@@ -306,17 +305,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* GameWebFind(const char* name) {
   return out = buf, out.c_str();
 }
 
-// The latest world-step costs in milliseconds (oldest first), for the benchmarks: the count is written to
-// *count; the buffer stays valid until the next call.
-extern "C" EMSCRIPTEN_KEEPALIVE const float* GameWebStepTimes(int* count) {
-  static std::vector<float> out;
-  out.clear();
-  if (gRun) {
-    const size_t n = std::min(gRun->stepCount, kStepRing);
-    for (size_t i = gRun->stepCount - n; i < gRun->stepCount; ++i) out.push_back(gRun->stepMs[i % kStepRing]);
-  }
-  *count = static_cast<int>(out.size());
-  return out.data();
+// The latest world steps for the benchmarks, as the native game's --frame-times writes them: CSV of
+// "frame,level,room,battle,ms", oldest first. The text stays valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* GameWebFrameTimes() {
+  static std::string out;
+  out = gRun && gRun->frameTimes ? gRun->frameTimes->Csv() : std::string();
+  return out.c_str();
 }
 
 // The stored value of a preference (the page's tests read the saved profile), "" when unset.
@@ -330,7 +324,7 @@ int RunGame(const CommandLine& cmd) {
   if (cmd.seed) Random::Seed(*cmd.seed);
   static WebRun run;
   gRun = &run;
-  run.stepMs.assign(kStepRing, 0.f);
+  run.frameTimes = std::make_unique<FrameTimes>(kStepRing);
   run.run = cmd;
   if (!cmd.simulate) run.app = std::make_unique<WebApp>();
   run.world = std::make_unique<World>();
